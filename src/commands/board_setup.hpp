@@ -1,0 +1,15 @@
+// Placing men by hand: on an emptied board or on the board as it stands.
+#pragma once
+
+#include "console/console.hpp"
+#include "rules/game_state.hpp"
+
+namespace zarn {
+
+// The whole dialogue; returns once the set-up is answered complete.
+void setupBoard(GameState& g, Console& console);
+
+// One placement: number of men, side and point. False when an answer was in error.
+bool placeMen(GameState& g, Console& console);
+
+}  // namespace zarn

@@ -1,0 +1,25 @@
+// The position kept on disk between runs: the same 37 values as the in-memory snapshot, in
+// "DORIVOSV.DAT" in the current directory, one value a line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "rules/game_state.hpp"
+
+namespace zarn {
+
+inline constexpr const char* kDiskSaveFileName = "DORIVOSV.DAT";
+
+// The file's text for the state's snapshot values.
+std::string diskSaveText(const GameState& g);
+// The values of a file's text when every one of them is sound; nothing otherwise.
+std::optional<std::array<double, kSnapshotSize>> parseDiskSave(std::string_view text);
+
+// Replaces the file atomically; false (and the old file kept) when it cannot be written.
+bool saveToDisk(const GameState& g, const std::string& path = kDiskSaveFileName);
+// Loads the file into the state; false (and nothing changed) when it is missing or unsound.
+bool loadFromDisk(GameState& g, const std::string& path = kDiskSaveFileName);
+
+}  // namespace zarn

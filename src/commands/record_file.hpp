@@ -1,0 +1,52 @@
+// The game record file: quoted lines with CR LF, written in 128-byte blocks whose last one
+// is filled with bytes of value 26.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace zarn {
+
+class Console;
+
+inline constexpr const char* kRecordFileName = "DORIVORC.DAT";
+inline constexpr std::size_t kRecordBlockSize = 128;
+inline constexpr char kFillByte = 26;
+
+class RecordFile {
+ public:
+  explicit RecordFile(Console& console, std::string path = kRecordFileName)
+      : console_(console), path_(std::move(path)) {}
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  // Replaces any file of that name by an empty one, open for writing ("ME" when it cannot).
+  void createRecord();
+  // Appends quote, text, quote, CR LF ("DW" when a block cannot be written).
+  void writeRecord(std::string_view text);
+  // Writes the pending block with its fill and closes ("DW", "CE").
+  void closeRecord();
+  // Closes without writing anything more: the way out after a failed write.
+  void abandon();
+
+  bool isOpen() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+  // Every byte written so far, the pending block's included, as the file will hold them
+  // without the fill: what a listing during the game reads.
+  std::string linesSoFar() const;
+
+ private:
+  void putByte(char c);
+  void writeBlock();
+
+  Console& console_;
+  std::string path_;
+  int fd_ = -1;
+  std::array<char, kRecordBlockSize> block_{};
+  std::size_t used_ = 0;
+  std::string written_;  // this game's bytes already on disk, for the listing
+};
+
+}  // namespace zarn

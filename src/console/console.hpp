@@ -1,0 +1,54 @@
+// The console operations every prompt and message goes through: printing with the output
+// column kept, the four questions with their field rules, and the fatal error report.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/terminal.hpp"
+
+namespace zarn {
+
+class Console {
+ public:
+  explicit Console(Terminal& terminal) : terminal_(terminal) {}
+
+  void printText(std::string_view text);
+  void printNumber(double value);   // free format and one blank
+  void printNumber2(double value);  // two characters, right-aligned
+  void tabTo(int column);
+  void tabToZone(int column);
+  void endLine();
+
+  std::string askText(std::string_view prompt);
+  double askNumber(std::string_view prompt);
+  std::pair<double, double> askNumberPair(std::string_view prompt);
+  std::string askLine(std::string_view prompt);
+
+  // Writes the report and stops the program with status 1.
+  [[noreturn]] void fatalError(std::string_view code, unsigned place);
+
+  Terminal& terminal() { return terminal_; }
+
+  std::uint8_t outputColumn = 1;  // wraps after 255 characters
+  std::uint16_t keyWaitCount = 0;
+
+ private:
+  std::vector<std::string> askFields(std::string_view prompt, std::size_t count);
+  std::string readAnswer();
+
+  Terminal& terminal_;
+};
+
+// Places of the fatal reports, shown as the four hexadecimal digits.
+namespace fatal_place {
+inline constexpr unsigned kColumnOutOfRange = 0x0C10;
+inline constexpr unsigned kRecordCreate = 0x5A20;
+inline constexpr unsigned kRecordWrite = 0x5A40;
+inline constexpr unsigned kRecordClose = 0x5A60;
+}  // namespace fatal_place
+
+}  // namespace zarn

@@ -1,0 +1,15 @@
+// The free format of numbers and the two-character format.
+#pragma once
+
+#include <string>
+
+namespace zarn {
+
+// The sign position (blank or "-") and the digits; no trailing blank. Zero is " 0".
+std::string freeFormat(double value);
+// Right-aligned in two characters; a value that does not fit is "%" and its free format.
+std::string twoCharFormat(double value);
+// The free format with every blank removed: "5", "-3", "0".
+std::string numberToText(double value);
+
+}  // namespace zarn

@@ -1,0 +1,35 @@
+// An in-memory terminal: the answers are given as the bytes a pipe would carry, and every
+// byte written is kept. It behaves as the real terminal does on a pipe, echo included.
+#pragma once
+
+#include <string>
+
+#include "console/terminal.hpp"
+
+namespace zarn {
+
+class ScriptedTerminal : public Terminal {
+ public:
+  explicit ScriptedTerminal(std::string input, bool echo = true);
+
+  void write(std::string_view bytes) override { output_.append(bytes); }
+  void flush() override {}
+  bool keyWaiting() override;
+  std::optional<std::string> readLine() override;
+
+  const std::string& output() const { return output_; }
+  void clearOutput() { output_.clear(); }
+  std::size_t linesRead() const { return linesRead_; }
+  // Makes the next question find no key for this many checks before the answer comes,
+  // as a player who takes time to type would.
+  void delayNextAnswer(int checks) { delay_ = checks; }
+
+ private:
+  LineSplitter lines_;
+  std::string output_;
+  bool echo_;
+  int delay_ = 0;
+  std::size_t linesRead_ = 0;
+};
+
+}  // namespace zarn

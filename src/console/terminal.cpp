@@ -1,0 +1,28 @@
+#include "console/terminal.hpp"
+
+namespace zarn {
+
+bool LineSplitter::ready() const {
+  return ended_ || pending_.find('\n', start_) != std::string::npos;
+}
+
+std::optional<std::string> LineSplitter::take() {
+  std::size_t end = pending_.find('\n', start_);
+  std::size_t next = end + 1;
+  if (end == std::string::npos) {
+    if (!ended_ || start_ >= pending_.size()) return std::nullopt;
+    end = pending_.size();
+    next = end;
+  }
+  std::size_t stop = end;
+  if (stop > start_ && pending_[stop - 1] == '\r') --stop;
+  std::string line = pending_.substr(start_, std::min(stop - start_, kMaxLineLength));
+  start_ = next;
+  if (start_ > 4096 && start_ * 2 > pending_.size()) {
+    pending_.erase(0, start_);
+    start_ = 0;
+  }
+  return line;
+}
+
+}  // namespace zarn

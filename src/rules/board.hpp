@@ -1,0 +1,20 @@
+// The starting position, the mirror of the board and the in-memory snapshot.
+#pragma once
+
+#include "rules/game_state.hpp"
+
+namespace zarn {
+
+extern const Board kStartingPosition;
+
+// Every man of side s on index p becomes a man of side -s on 25 - p; oOff and xOff swap.
+void turnBoard(GameState& g);
+
+void saveSnapshot(GameState& g);
+void loadSnapshot(GameState& g);
+
+// The snapshot values in slot order 0..36, and their copy back into the state.
+std::array<double, kSnapshotSize> snapshotOf(const GameState& g);
+void restoreSnapshot(GameState& g, const std::array<double, kSnapshotSize>& s);
+
+}  // namespace zarn

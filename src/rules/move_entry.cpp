@@ -1,0 +1,91 @@
+#include "rules/move_entry.hpp"
+
+#include "console/board_display.hpp"
+#include "console/fields.hpp"
+#include "console/number_format.hpp"
+
+namespace zarn {
+namespace {
+
+constexpr int kNoteColumn = 33;
+constexpr int kRefusalColumn = 9;
+constexpr double kRedrawCode = 99;
+
+void refuseMove(Console& console) {
+  console.tabTo(kRefusalColumn);
+  console.printText("ILLEGAL MOVE!");
+  console.tabTo(kNoteColumn);
+}
+
+bool isPointNumber(double v) { return isWhole(v) && v >= 0 && v <= 25; }
+
+}  // namespace
+
+int findMove(const GameState& g) {
+  for (int i = 1; i <= g.moveCount; ++i)
+    if (g.moveList[i].from == g.moveFrom && g.moveList[i].to == g.moveTo) return i;
+  return 0;
+}
+
+int askMove(GameState& g, Console& console) {
+  for (;;) {
+    const auto [from, to] = console.askNumberPair("YOUR MOVE IS FROM,TO (##,##)? ");
+    if (from == kRedrawCode || to == kRedrawCode) {
+      g.displayMode = 2;
+      showBoard(g, console);
+      g.displayMode = 0;
+      continue;
+    }
+    if (isPointNumber(from) && isPointNumber(to)) {
+      g.moveFrom = static_cast<int>(from);
+      g.moveTo = static_cast<int>(to);
+      if (const int entry = findMove(g)) return entry;
+    }
+    refuseMove(console);
+  }
+}
+
+int announceMove(GameState& g, Console& console) {
+  if (g.sideToMove == kO) {
+    console.printText("YOUR MOVE IS FROM");
+    console.printNumber2(25 - g.moveFrom);
+    console.printText(" TO ");
+    console.printNumber2(25 - g.moveTo);
+  } else {
+    console.printText(g.vsComputer == 1 ? "MY" : "YOUR");
+    console.printText(" MOVE IS FROM ");
+    console.printNumber2(g.moveFrom);
+    console.printText(" TO ");
+    console.printNumber2(g.moveTo);
+  }
+  console.endLine();
+  if (const int entry = findMove(g)) return entry;
+  refuseMove(console);
+  return askMove(g, console);
+}
+
+void applyMove(GameState& g, const Move& move) {
+  const int sign = g.moverSign;
+  g.dieSlots[move.dieSlot] = 0;
+  g.board[move.from] -= sign;
+  if (move.to == 0 || move.to == 25) {
+    (sign == kO ? g.oOff : g.xOff) += 1;
+    return;
+  }
+  int& target = g.board[move.to];
+  if (target * sign < 0) {
+    if (target < 0) {
+      g.board[25] -= 1;
+    } else {
+      g.board[0] += 1;
+    }
+    target = 0;
+  }
+  target += sign;
+}
+
+std::string moveRecordText(const GameState& g) {
+  return leftOf(g.moverName, 2) + "-" + numberToText(g.moveFrom) + ">" + numberToText(g.moveTo);
+}
+
+}  // namespace zarn
