@@ -1,0 +1,42 @@
+// Answers the program's questions the way players who let the computer play both sides
+// would: two people, the computer's board and dice, AUTO at READY TO START, yes at every
+// CONTINUE and a recap after every game. Drives self-play games in-process (benchmarks,
+// the soak test's checks) and through a pipe.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/terminal.hpp"
+
+namespace zarn::testing {
+
+// The answer to the question at the end of the output so far, or nothing when the output
+// does not end in a question this player answers. gamesLeft counts the games still to be
+// started after the current one: AGAIN is answered no when it is 0.
+std::optional<std::string> selfPlayAnswer(std::string_view output, int gamesLeft);
+
+// An in-memory terminal that answers by selfPlayAnswer and plays a given number of games.
+class SelfPlayTerminal : public Terminal {
+ public:
+  explicit SelfPlayTerminal(int games) : gamesLeft_(games - 1) {}
+
+  void write(std::string_view bytes) override;
+  void flush() override {}
+  bool keyWaiting() override { return true; }
+  std::optional<std::string> readLine() override;
+
+  std::size_t bytesWritten() const { return bytesWritten_; }
+  int winLines() const { return winLines_; }
+  // The output since the last answer: the question that is asked, and what came before it.
+  const std::string& tail() const { return tail_; }
+
+ private:
+  std::string tail_;  // output since the last answer
+  std::size_t bytesWritten_ = 0;
+  int gamesLeft_;
+  int winLines_ = 0;
+};
+
+}  // namespace zarn::testing
