@@ -32,11 +32,18 @@ struct Position {
 // Positions in X's frame (the mover plays upward): start, contact, bar, bear-off, doubles.
 const std::vector<Position> kPositions = {
     {"start", zarn::kStartingPosition, 6, 5},
-    {"contact", {0, 2, 0, 0, 0, -2, -4, 0, -2, 0, 0, 0, 4, -4, 0, 0, 1, 3, 0, 4, -1, 0, 1, 0, -2, 0},
-     4, 2},
-    {"bar", {2, 0, -2, 0, -2, 0, -4, 0, -3, 0, 0, 0, 4, -4, 0, 0, 0, 3, 0, 4, 0, 0, 2, 0, 0, 0}, 5, 3},
-    {"bearoff", {0, -2, -3, -2, 0, -3, -3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 2, 4, 3, 2, 1, 0},
-     6, 3},
+    {"contact",
+     {0, 2, 0, 0, 0, -2, -4, 0, -2, 0, 0, 0, 4, -4, 0, 0, 1, 3, 0, 4, -1, 0, 1, 0, -2, 0},
+     4,
+     2},
+    {"bar",
+     {2, 0, -2, 0, -2, 0, -4, 0, -3, 0, 0, 0, 4, -4, 0, 0, 0, 3, 0, 4, 0, 0, 2, 0, 0, 0},
+     5,
+     3},
+    {"bearoff",
+     {0, -2, -3, -2, 0, -3, -3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 2, 4, 3, 2, 1, 0},
+     6,
+     3},
     {"doubles", zarn::kStartingPosition, 3, 3},
 };
 
@@ -82,8 +89,8 @@ void BM_ComputerStep(benchmark::State& state) {
   }
   state.counters["candidates"] = candidates;
   state.counters["ns_per_candidate"] = benchmark::Counter(
-      static_cast<double>(candidates), benchmark::Counter::kIsIterationInvariantRate |
-                                           benchmark::Counter::kInvert);
+      static_cast<double>(candidates),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetLabel(std::string(p.name) + " level " + std::to_string(state.range(1)));
 }
 BENCHMARK(BM_ComputerStep)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2}});
@@ -115,8 +122,8 @@ void BM_SelfPlayGames(benchmark::State& state) {
     zarn::runProgram(terminal);
     bytes = terminal.bytesWritten();
   }
-  state.counters["games_per_s"] = benchmark::Counter(
-      static_cast<double>(kGamesPerRun), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["games_per_s"] = benchmark::Counter(static_cast<double>(kGamesPerRun),
+                                                     benchmark::Counter::kIsIterationInvariantRate);
   state.counters["bytes_per_game"] = static_cast<double>(bytes) / kGamesPerRun;
 }
 BENCHMARK(BM_SelfPlayGames)->Unit(benchmark::kMillisecond);
@@ -136,16 +143,15 @@ void BM_OutputFloor(benchmark::State& state) {
     for (const std::string& w : run.writes) sink.append(w);
     benchmark::DoNotOptimize(sink.data());
   }
-  state.counters["games_per_s"] = benchmark::Counter(
-      static_cast<double>(kGamesPerRun), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["games_per_s"] = benchmark::Counter(static_cast<double>(kGamesPerRun),
+                                                     benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_OutputFloor)->Unit(benchmark::kMillisecond);
 
 double secondsFor(auto&& work, int repeats) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < repeats; ++i) work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-         repeats;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
 }
 
 // FNV-1a of every byte of the fixed workload's output.
@@ -166,19 +172,23 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   const RunOutput run = recordedRun();
-  const double game = secondsFor([] {
-    zarn::testing::SelfPlayTerminal t(kGamesPerRun);
-    zarn::runProgram(t);
-  }, 5);
-  const double floor = secondsFor([&run] {
-    std::string sink;
-    for (const std::string& w : run.writes) sink.append(w);
-    benchmark::DoNotOptimize(sink.data());
-  }, 20);
-  std::printf("\n%d self-play games: %zu bytes written, %.1f us per game, floor %.2f us per game,"
-              " ratio %.1f\n",
-              kGamesPerRun, run.bytes, 1e6 * game / kGamesPerRun, 1e6 * floor / kGamesPerRun,
-              game / floor);
+  const double game = secondsFor(
+      [] {
+        zarn::testing::SelfPlayTerminal t(kGamesPerRun);
+        zarn::runProgram(t);
+      },
+      5);
+  const double floor = secondsFor(
+      [&run] {
+        std::string sink;
+        for (const std::string& w : run.writes) sink.append(w);
+        benchmark::DoNotOptimize(sink.data());
+      },
+      20);
+  std::printf(
+      "\n%d self-play games: %zu bytes written, %.1f us per game, floor %.2f us per game,"
+      " ratio %.1f\n",
+      kGamesPerRun, run.bytes, 1e6 * game / kGamesPerRun, 1e6 * floor / kGamesPerRun, game / floor);
   std::printf("signature: %016llx\n", static_cast<unsigned long long>(signatureOf(run)));
   benchmark::Shutdown();
   std::filesystem::current_path("/");

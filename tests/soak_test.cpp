@@ -2,6 +2,7 @@
 // answered through a pipe. Every game must end with a win line and a well-formed record,
 // memory must not grow from game to game, and no file but the record may appear.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <string>
 
 #include "support/record_layout.hpp"

@@ -22,6 +22,8 @@ std::int64_t Dice::nextRandom() {
   return n;
 }
 
-int Dice::rollDie() { return 1 + static_cast<int>(6 * nextRandom() / kOne); }
+int Dice::rollDie() {
+  return 1 + static_cast<int>(6 * nextRandom() / kOne);
+}
 
 }  // namespace zarn

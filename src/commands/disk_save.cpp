@@ -25,7 +25,9 @@ bool isOneOf(double v, std::initializer_list<double> allowed) {
   return false;
 }
 
-bool inWholeRange(double v, double lo, double hi) { return isWhole(v) && v >= lo && v <= hi; }
+bool inWholeRange(double v, double lo, double hi) {
+  return isWhole(v) && v >= lo && v <= hi;
+}
 
 // Whether every value is one its field can hold.
 bool isSound(const std::array<double, kSnapshotSize>& s) {

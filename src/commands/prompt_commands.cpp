@@ -16,7 +16,21 @@ namespace {
 
 constexpr std::string_view kOk = "OK!  ";
 
-enum class Command { Redraw, Auto, Swit, Save, Load, Svdk, Lddk, List, Setu, Dice, Turn, Leve, Doub };
+enum class Command {
+  Redraw,
+  Auto,
+  Swit,
+  Save,
+  Load,
+  Svdk,
+  Lddk,
+  List,
+  Setu,
+  Dice,
+  Turn,
+  Leve,
+  Doub
+};
 
 struct CommandWord {
   std::string_view word;

@@ -10,7 +10,9 @@
 
 namespace zarn {
 
-RecordFile::~RecordFile() { abandon(); }
+RecordFile::~RecordFile() {
+  abandon();
+}
 
 void RecordFile::createRecord() {
   abandon();
@@ -66,6 +68,8 @@ void RecordFile::abandon() {
   fd_ = -1;
 }
 
-std::string RecordFile::linesSoFar() const { return written_ + std::string(block_.data(), used_); }
+std::string RecordFile::linesSoFar() const {
+  return written_ + std::string(block_.data(), used_);
+}
 
 }  // namespace zarn

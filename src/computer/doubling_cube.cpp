@@ -13,7 +13,8 @@ constexpr long long kOfferPersonMinPips = 10;
 constexpr long long kAcceptPersonMinPips = 7;
 
 bool shouldOffer(const PipCounts& p) {
-  return p.xPips < kOfferBelowPips || (p.oPips >= kOfferPersonMinPips && 5 * p.xPips <= 4 * p.oPips);
+  return p.xPips < kOfferBelowPips ||
+         (p.oPips >= kOfferPersonMinPips && 5 * p.xPips <= 4 * p.oPips);
 }
 
 bool shouldAccept(const PipCounts& p) {

@@ -33,8 +33,12 @@ int otherSlotOf(const GameState& g, int slot) {
   return slot == 1 ? 2 : 1;
 }
 
-bool isFullLevel(const GameState& g) { return g.level != 1; }
-bool isLastStep(const GameState& g) { return g.step == g.diceCount; }
+bool isFullLevel(const GameState& g) {
+  return g.level != 1;
+}
+bool isLastStep(const GameState& g) {
+  return g.step == g.diceCount;
+}
 
 // The point this man reaches with the next two dice: a join or a hit there is worth playing
 // towards.
@@ -50,7 +54,8 @@ int twoDiceTerm(const GameState& g, const Board& e, int f) {
 // Whether a second man can join this one on t with the other die, making a point.
 int pointMakingTerm(const GameState& g, const Board& e, int f, int t, int otherDie) {
   if (e[t] > 1 || g.step == 2) return 0;
-  const bool leavesBlot = g.diceCount > 3 ? (e[f] == 1 || e[f] == 3) : (g.diceCount < 3 && e[f] == 2);
+  const bool leavesBlot =
+      g.diceCount > 3 ? (e[f] == 1 || e[f] == 3) : (g.diceCount < 3 && e[f] == 2);
   for (int k = t - 6; k <= t - 1; ++k) {
     if (k < 0) continue;
     if (k + otherDie > 24 || k + otherDie != t) continue;

@@ -19,7 +19,9 @@ std::string menOf(int count) {
   return std::string(static_cast<std::size_t>(std::abs(count)), count < 0 ? 'O' : 'X');
 }
 
-bool isGoodDie(double d) { return isWhole(d) && d >= 1 && d <= 6; }
+bool isGoodDie(double d) {
+  return isWhole(d) && d >= 1 && d <= 6;
+}
 
 // The typed-dice question on the dice row; false when a die is bad and the picture must be
 // drawn again.

@@ -12,9 +12,13 @@ void Console::printText(std::string_view text) {
   outputColumn = static_cast<std::uint8_t>(outputColumn + text.size());
 }
 
-void Console::printNumber(double value) { printText(freeFormat(value) + " "); }
+void Console::printNumber(double value) {
+  printText(freeFormat(value) + " ");
+}
 
-void Console::printNumber2(double value) { printText(twoCharFormat(value)); }
+void Console::printNumber2(double value) {
+  printText(twoCharFormat(value));
+}
 
 void Console::tabTo(int column) {
   if (column < 1 || column > 255) fatalError("TL", fatal_place::kColumnOutOfRange);
@@ -64,9 +68,13 @@ std::vector<std::string> Console::askFields(std::string_view prompt, std::size_t
   }
 }
 
-std::string Console::askText(std::string_view prompt) { return askFields(prompt, 1)[0]; }
+std::string Console::askText(std::string_view prompt) {
+  return askFields(prompt, 1)[0];
+}
 
-double Console::askNumber(std::string_view prompt) { return toNumber(askFields(prompt, 1)[0]); }
+double Console::askNumber(std::string_view prompt) {
+  return toNumber(askFields(prompt, 1)[0]);
+}
 
 std::pair<double, double> Console::askNumberPair(std::string_view prompt) {
   const std::vector<std::string> f = askFields(prompt, 2);

@@ -1,7 +1,7 @@
 #include "console/fields.hpp"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -12,7 +12,9 @@ constexpr int kSignificantDigits = 14;
 constexpr int kExponentDigits = 2;
 constexpr double kLargest = std::numeric_limits<double>::max();
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -95,7 +97,9 @@ double toNumber(std::string_view f) {
   return negative ? -value : value;
 }
 
-bool isWhole(double value) { return value == std::floor(value); }
+bool isWhole(double value) {
+  return value == std::floor(value);
+}
 
 std::string toUpper(std::string_view text) {
   std::string s(text);
@@ -113,7 +117,11 @@ std::string midOf(std::string_view text, std::size_t start, std::size_t n) {
   return std::string(text.substr(start - 1, n));
 }
 
-std::string judged(std::string_view answer) { return toUpper(answer) + " "; }
-std::string commandForm(std::string_view answer) { return toUpper(answer) + "    "; }
+std::string judged(std::string_view answer) {
+  return toUpper(answer) + " ";
+}
+std::string commandForm(std::string_view answer) {
+  return toUpper(answer) + "    ";
+}
 
 }  // namespace zarn

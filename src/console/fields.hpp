@@ -27,6 +27,8 @@ std::string midOf(std::string_view text, std::size_t start, std::size_t n);
 std::string judged(std::string_view answer);
 // The prompt-command form: upper-cased, four blanks appended.
 std::string commandForm(std::string_view answer);
-inline bool beginsWith(std::string_view text, char c) { return !text.empty() && text[0] == c; }
+inline bool beginsWith(std::string_view text, char c) {
+  return !text.empty() && text[0] == c;
+}
 
 }  // namespace zarn

@@ -1,10 +1,10 @@
 #include "console/number_format.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <algorithm>
 
 namespace zarn {
 namespace {

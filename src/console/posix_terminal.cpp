@@ -11,7 +11,9 @@ namespace {
 
 volatile std::sig_atomic_t caughtSignal = 0;
 
-extern "C" void noteSignal(int sig) { caughtSignal = sig; }
+extern "C" void noteSignal(int sig) {
+  caughtSignal = sig;
+}
 
 void installSignalHandlers() {
   struct sigaction act {};

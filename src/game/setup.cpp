@@ -95,9 +95,12 @@ void rollOff(Session& s) {
   for (;;) {
     g.die1 = s.dice.rollDie();
     g.die2 = s.dice.rollDie();
-    c.printText(g.nameO + "'S ROLL IS ");
+    c.printText(g.nameO);
+    c.printText("'S ROLL IS ");
     c.printNumber2(g.die1);
-    c.printText(".  " + g.nameX + "'S ROLL IS ");
+    c.printText(".  ");
+    c.printText(g.nameX);
+    c.printText("'S ROLL IS ");
     c.printNumber2(g.die2);
     c.printText(".");
     c.endLine();
@@ -108,7 +111,7 @@ void rollOff(Session& s) {
   g.sideToMove = g.die1 > g.die2 ? kO : kX;
   c.printText((g.sideToMove == kO ? g.nameO : g.nameX) + " WILL GO FIRST! ");
   c.endLine();
-  g.answer = "Y";
+  g.answer.assign(1, 'Y');  // the roll-off dice are the first turn's roll
 }
 
 void readyToStart(Session& s) {

@@ -4,8 +4,8 @@
 
 namespace zarn {
 
-const Board kStartingPosition = {0, 2, 0, 0, 0, 0,  -5, 0, -3, 0, 0, 0, 5,
-                                 -5, 0, 0, 0, 3, 0, 5, 0, 0,  0, 0, -2, 0};
+const Board kStartingPosition = {0,  2, 0, 0, 0, 0, -5, 0, -3, 0, 0, 0,  5,
+                                 -5, 0, 0, 0, 3, 0, 5,  0, 0,  0, 0, -2, 0};
 
 void turnBoard(GameState& g) {
   for (int i = 0; i <= 12; ++i) {
@@ -54,6 +54,8 @@ void saveSnapshot(GameState& g) {
   g.snapshotTaken = true;
 }
 
-void loadSnapshot(GameState& g) { restoreSnapshot(g, g.savedState); }
+void loadSnapshot(GameState& g) {
+  restoreSnapshot(g, g.savedState);
+}
 
 }  // namespace zarn

@@ -17,7 +17,9 @@ void refuseMove(Console& console) {
   console.tabTo(kNoteColumn);
 }
 
-bool isPointNumber(double v) { return isWhole(v) && v >= 0 && v <= 25; }
+bool isPointNumber(double v) {
+  return isWhole(v) && v >= 0 && v <= 25;
+}
 
 }  // namespace
 

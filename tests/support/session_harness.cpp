@@ -39,9 +39,7 @@ RunResult runInProcess(const std::string& input) {
 RunResult runBinary(const std::string& input) {
   const std::string inPath = "zarn-input.txt";
   const std::string outPath = "zarn-output.txt";
-  {
-    std::ofstream(inPath, std::ios::binary) << input;
-  }
+  { std::ofstream(inPath, std::ios::binary) << input; }
   const std::string cmd = std::string("'") + ZARN_BINARY + "' <" + inPath + " >" + outPath;
   const int raw = std::system(cmd.c_str());
   RunResult r{WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), readFile(outPath)};
