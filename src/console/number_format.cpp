@@ -19,13 +19,26 @@ struct Decimal {
   int exponent;
 };
 
+// Rounds half up: the thirteenth significant digit decides, 5 or more rounding up.
 Decimal roundTo12Digits(double magnitude) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", kSignificantDigits - 1, magnitude);
-  const std::string text(buf);  // d.ddddddddddde[+-]xx
+  std::snprintf(buf, sizeof buf, "%.40e", magnitude);  // the value's leading digits, exactly
+  const std::string text(buf);                          // d.ddd...de[+-]xx
   const std::size_t e = text.find('e');
   Decimal d{std::string(1, text[0]), std::atoi(text.c_str() + e + 1)};
-  d.digits.append(text, 2, e - 2);
+  d.digits.append(text, 2, kSignificantDigits - 1);
+  if (text[kSignificantDigits + 1] >= '5') {
+    int i = kSignificantDigits - 1;
+    for (; i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9'; --i)
+      d.digits[static_cast<std::size_t>(i)] = '0';
+    if (i >= 0) {
+      ++d.digits[static_cast<std::size_t>(i)];
+    } else {
+      d.digits.insert(d.digits.begin(), '1');
+      d.digits.pop_back();
+      ++d.exponent;
+    }
+  }
   while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
   return d;
 }
