@@ -1,0 +1,544 @@
+// The built program on a real terminal (a pseudo-terminal made with forkpty): the terminal
+// echoes and edits the typed line and the program must not echo it again; prompts keep their
+// two blanks and lines end in CR LF; the interrupt key and stop signals at a question end the
+// run with 128 + the signal number and leave the record file with its layout; the dice depend
+// on how long the players wait; and a short hand-set game is played as a person types it.
+//
+// The terminal is set up in canonical mode with echo, Enter read as a line end (CR to NL),
+// the erase key 0x7F and the interrupt key 0x03, and with NL -> CR NL output mapping off, so
+// that the bytes read from the terminal are exactly those the program writes plus the echo
+// of what is typed (the echo of Enter is a lone NL).
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <regex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "support/session_harness.hpp"
+
+namespace zarn::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWaitMillis = 3000;  // the longest any single wait for output may take
+constexpr char kInterruptKey = 0x03;
+constexpr char kEraseKey = 0x7F;
+const std::string kRecordName = "DORIVORC.DAT";
+
+// What a test could not get from the terminal shows readably in the failure message.
+std::string visible(std::string_view s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+termios testTerminalSettings() {
+  termios t;
+  std::memset(&t, 0, sizeof t);
+  t.c_iflag = ICRNL;
+  t.c_oflag = OPOST;  // output processing on, but no ONLCR: the program's CR LF pass unchanged
+  t.c_cflag = CS8 | CREAD | CLOCAL;
+  t.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK;
+  t.c_cc[VINTR] = kInterruptKey;
+  t.c_cc[VQUIT] = 0x1C;
+  t.c_cc[VERASE] = kEraseKey;
+  t.c_cc[VKILL] = 0x15;
+  t.c_cc[VEOF] = 0x04;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  cfsetispeed(&t, B38400);
+  cfsetospeed(&t, B38400);
+  return t;
+}
+
+// The program running on the slave side of a pseudo-terminal, in the current directory.
+// Every wait has a deadline; the child is killed and reaped when the object goes.
+class PtySession {
+ public:
+  PtySession() {
+    termios settings = testTerminalSettings();
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    pid_ = forkpty(&master_, nullptr, &settings, &size);
+    if (pid_ == 0) {
+      execl(ZARN_BINARY, "zarn", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+
+  ~PtySession() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      int raw = 0;
+      while (waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
+      }
+    }
+    if (master_ >= 0) close(master_);
+  }
+
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  bool started() const { return pid_ > 0 && master_ >= 0; }
+  pid_t pid() const { return pid_; }
+
+  // Types the bytes at the keyboard.
+  void type(std::string_view keys) {
+    while (!keys.empty()) {
+      ssize_t n = ::write(master_, keys.data(), keys.size());
+      if (n > 0) {
+        keys.remove_prefix(static_cast<std::size_t>(n));
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        return;
+      }
+    }
+  }
+
+  // Reads until the text has appeared after the mark; the mark then moves past it.
+  bool waitFor(std::string_view text, int millis = kWaitMillis) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(millis);
+    for (;;) {
+      const std::size_t at = out_.find(text, mark_);
+      if (at != std::string::npos) {
+        mark_ = at + text.size();
+        return true;
+      }
+      if (ended_ || !readSome(deadline)) return false;
+    }
+  }
+
+  // Reads whatever arrives during the given time.
+  void settle(int millis) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(millis);
+    while (!ended_ && readSome(deadline)) {
+    }
+  }
+
+  // Reads to the end of the output and reaps the child. Returns the exit status, 1000 plus
+  // the signal number when the child was killed by a signal, or -1 when it did not end in
+  // time (it is then killed).
+  int finish(int millis = kWaitMillis) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(millis);
+    while (!ended_ && readSome(deadline)) {
+    }
+    for (;;) {
+      int raw = 0;
+      const pid_t r = waitpid(pid_, &raw, WNOHANG);
+      if (r == pid_) {
+        reaped_ = true;
+        if (WIFEXITED(raw)) return WEXITSTATUS(raw);
+        return 1000 + WTERMSIG(raw);
+      }
+      if (Clock::now() >= deadline) return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  const std::string& output() const { return out_; }
+  // The output after the mark.
+  std::string rest() const { return out_.substr(mark_); }
+  std::size_t mark() const { return mark_; }
+
+ private:
+  // One read, waiting no later than the deadline; false when nothing came.
+  bool readSome(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd pfd{master_, POLLIN, 0};
+    const int r = ::poll(&pfd, 1, static_cast<int>(left));
+    if (r < 0 && errno == EINTR) return true;
+    if (r <= 0) return false;
+    char buf[4096];
+    const ssize_t n = ::read(master_, buf, sizeof buf);
+    if (n > 0) {
+      out_.append(buf, static_cast<std::size_t>(n));
+      return true;
+    }
+    if (n < 0 && errno == EINTR) return true;
+    ended_ = true;  // EIO once the program has closed the terminal
+    return false;
+  }
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  bool ended_ = false;
+  std::string out_;
+  std::size_t mark_ = 0;
+};
+
+// The question waits for its answer with the prompt, its blank, and the question's blank.
+const std::string kInstructionsQ = "DO YOU WANT INSTRUCTIONS (YES OR NO)?  ";
+const std::string kRandomQ = "ENTER ANY RANDOM NUMBER?  ";
+const std::string kNameQ = "WHAT'S YOUR NAME?  ";
+
+// Answers a question after it has appeared: the prompt is awaited, then the line is typed
+// with the Enter key.
+bool answer(PtySession& s, const std::string& prompt, const std::string& line) {
+  if (!s.waitFor(prompt)) return false;
+  s.type(line + "\r");
+  return true;
+}
+
+bool isRecordLayout(const std::string& bytes) {
+  if (bytes.size() % 128 != 0) return false;
+  std::size_t at = 0;
+  while (at < bytes.size() && bytes[at] == '"') {
+    const std::size_t close = bytes.find('"', at + 1);
+    if (close == std::string::npos || bytes.compare(close + 1, 2, "\r\n") != 0) return false;
+    at = close + 3;
+  }
+  for (; at < bytes.size(); ++at)
+    if (bytes[at] != 26) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Echo and line endings.
+
+struct EchoCase {
+  const char* name;
+  std::string typed;  // the keys typed at the instructions question
+  std::string echo;   // what the terminal shows of them
+};
+
+void PrintTo(const EchoCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TerminalEcho : public ::testing::TestWithParam<EchoCase> {};
+
+// The answer is shown once, by the terminal, and the next prompt follows directly; the
+// terminal's own line editing decides what the program reads (an erased Y is not a yes).
+TEST_P(TerminalEcho, AnswerIsShownOnceByTheTerminal) {
+  ScratchDir dir;
+  PtySession s;
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.waitFor(kInstructionsQ)) << visible(s.output());
+  s.settle(50);
+  EXPECT_EQ(s.rest(), "") << "nothing may follow the instructions prompt before the answer";
+
+  s.type(GetParam().typed);
+  ASSERT_TRUE(s.waitFor(kRandomQ)) << visible(s.output());
+  s.settle(50);
+  const std::string fromPrompt = s.output().substr(s.output().rfind(kInstructionsQ));
+  EXPECT_EQ(visible(fromPrompt), visible(kInstructionsQ + GetParam().echo + kRandomQ));
+
+  s.type(std::string(1, kInterruptKey));
+  EXPECT_EQ(s.finish(), 130);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TerminalEcho,
+    ::testing::Values(EchoCase{"NAndReturn", "N\r", "N\n"}, EchoCase{"NAndLineFeed", "N\n", "N\n"},
+                      EchoCase{"LowerCaseNo", "no\r", "no\n"},
+                      EchoCase{"YErasedThenN", std::string("Y") + kEraseKey + "N\r", "Y\b \bN\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The title screen reaches the terminal as the program writes it: six empty lines, the title,
+// two empty lines, the two notice lines (the second from column 15), two empty lines and the
+// first question, every line ended by CR LF and no line feed alone.
+TEST(TerminalOutput, TitleLinesEndInCrLfAndThePromptKeepsItsTwoBlanks) {
+  ScratchDir dir;
+  PtySession s;
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.waitFor(kInstructionsQ)) << visible(s.output());
+  s.settle(50);
+  const std::string& out = s.output();
+  static const std::regex titleScreen(
+      "(\r\n){6}\\*{10}     ZARN BACKGAMMON 2\\.1     \\*{10}\r\n\r\n\r\n"
+      "[^\r\n]*\r\n {14}[^ \r\n][^\r\n]*\r\n\r\n\r\n"
+      "DO YOU WANT INSTRUCTIONS \\(YES OR NO\\)\\?  ");
+  EXPECT_TRUE(std::regex_match(out, titleScreen)) << visible(out);
+  for (std::size_t i = out.find('\n'); i != std::string::npos; i = out.find('\n', i + 1))
+    EXPECT_TRUE(i > 0 && out[i - 1] == '\r') << "line feed without CR at byte " << i;
+  s.type(std::string(1, kInterruptKey));
+  EXPECT_EQ(s.finish(), 130);
+}
+
+// ---------------------------------------------------------------------------------------
+// Stopping at a question.
+
+enum class StopPlace { kRandomNumberQuestion, kNameQuestion, kContinueQuestion };
+enum class StopBy { kInterruptKey, kTermSignal, kHangupSignal };
+
+struct StopCase {
+  const char* name;
+  StopPlace place;
+  StopBy by;
+  int status;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Two people, the computer's board, dice typed: X (BOB) goes first with 3-1 and plays
+// 17-20 and 19-20; ANN is then asked whether to continue.
+bool playToContinueQuestion(PtySession& s) {
+  return answer(s, kInstructionsQ, "N") && answer(s, kRandomQ, "7") && answer(s, kNameQ, "ann") &&
+         answer(s, "WANT TO PLAY AGAINST THE COMPUTER (YES OR NO)?  ", "N") &&
+         answer(s, "WHAT'S YOUR OPPONENT'S NAME?  ", "bob") &&
+         answer(s, "WANT COMPUTER TO SET UP BOARD (YES OR NO)?  ", "Y") &&
+         answer(s, "WANT COMPUTER TO TOSS DICE (YES OR NO)?  ", "N") &&
+         answer(s, "WHO GOES FIRST (O'S OR X'S)?  ", "X") &&
+         answer(s, "READY TO START (YES OR NO)?  ", "Y") &&
+         answer(s, "BOB'S DICE ROLL IS (#,#)?  ", "3,1") &&
+         answer(s, "YOUR MOVE IS FROM,TO (##,##)?  ", "17,20") &&
+         answer(s, "YOUR MOVE IS FROM,TO (##,##)?  ", "19,20") &&
+         s.waitFor("ANN, WANT TO CONTINUE (YES OR NO)?  ");
+}
+
+class StopAtQuestion : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StopAtQuestion, ExitsWithSignalStatusAndKeepsTheRecordLayout) {
+  const StopCase& c = GetParam();
+  ScratchDir dir;
+  PtySession s;
+  ASSERT_TRUE(s.started());
+  std::string expectedRecord;
+  switch (c.place) {
+    case StopPlace::kRandomNumberQuestion:
+      ASSERT_TRUE(answer(s, kInstructionsQ, "N") && s.waitFor(kRandomQ)) << visible(s.output());
+      break;
+    case StopPlace::kNameQuestion:
+      ASSERT_TRUE(answer(s, kInstructionsQ, "N") && answer(s, kRandomQ, "7") && s.waitFor(kNameQ))
+          << visible(s.output());
+      break;
+    case StopPlace::kContinueQuestion:
+      ASSERT_TRUE(playToContinueQuestion(s)) << visible(s.output());
+      // Two move lines of 12 bytes each, then 104 fill bytes to the end of the block.
+      expectedRecord = "\"BO-17>20\"\r\n\"BO-19>20\"\r\n" + std::string(104, '\x1a');
+      break;
+  }
+  s.settle(20);
+  switch (c.by) {
+    case StopBy::kInterruptKey:
+      s.type(std::string(1, kInterruptKey));
+      break;
+    case StopBy::kTermSignal:
+      kill(s.pid(), SIGTERM);
+      break;
+    case StopBy::kHangupSignal:
+      kill(s.pid(), SIGHUP);
+      break;
+  }
+  EXPECT_EQ(s.finish(), c.status);
+
+  const std::filesystem::path record = dir.path() / kRecordName;
+  ASSERT_TRUE(std::filesystem::exists(record));
+  const std::string bytes = readFile(record);
+  EXPECT_TRUE(isRecordLayout(bytes)) << visible(bytes);
+  EXPECT_EQ(visible(bytes), visible(expectedRecord));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StopAtQuestion,
+    ::testing::Values(StopCase{"InterruptKeyBeforeAnyLine", StopPlace::kRandomNumberQuestion,
+                               StopBy::kInterruptKey, 128 + SIGINT},
+                      StopCase{"HangupBeforeAnyLine", StopPlace::kNameQuestion,
+                               StopBy::kHangupSignal, 128 + SIGHUP},
+                      StopCase{"InterruptKeyAfterTwoMoves", StopPlace::kContinueQuestion,
+                               StopBy::kInterruptKey, 128 + SIGINT},
+                      StopCase{"TermSignalAfterTwoMoves", StopPlace::kContinueQuestion,
+                               StopBy::kTermSignal, 128 + SIGTERM}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// The dice follow the time waited.
+
+const std::string kRollOffStart = "LET'S HAVE A ROLL-OFF TO SEE WHO GOES FIRST!\r\n";
+// The random number, the name, against the computer, level 1, its board, it tosses the dice.
+const std::string kRestOfSetup = "5\rsmith\rY\r1\rY\rY\r";
+
+// Plays the set-up against the computer up to the roll-off and returns the roll-off lines
+// through the first mover's line. With a wait below 0 every answer is typed before the
+// program starts; otherwise the random number is typed that long after its question showed.
+std::string rollOffAfterWaiting(int waitMillis) {
+  ScratchDir dir;
+  PtySession s;
+  if (!s.started()) return "no terminal";
+  if (waitMillis < 0) {
+    s.type("N\r" + kRestOfSetup);
+  } else {
+    s.type("N\r");
+    if (!s.waitFor(kRandomQ)) return "no random number question: " + visible(s.output());
+    std::this_thread::sleep_for(std::chrono::milliseconds(waitMillis));
+    s.type(kRestOfSetup);
+  }
+  if (!s.waitFor(kRollOffStart)) return "no roll-off: " + visible(s.output());
+  const std::size_t from = s.mark();
+  if (!s.waitFor("READY TO START (YES OR NO)?  ")) return "no READY: " + visible(s.output());
+  std::string rolls = s.output().substr(from, s.mark() - from);
+  s.type(std::string(1, kInterruptKey));
+  const int status = s.finish();
+  if (status != 130) return "exit status " + std::to_string(status);
+  return rolls;
+}
+
+TEST(TerminalDice, RollOffFollowsTheTimeTheAnswersTook) {
+  // Typed ahead, each of the two questions checks once for a key: the dice are seeded with 2,
+  // which makes O roll 4 and X roll 6.
+  const std::string ahead = rollOffAfterWaiting(-1);
+  EXPECT_EQ(visible(ahead), visible("SMITH'S ROLL IS  4.  COMPUTER'S ROLL IS  6.\r\n"
+                                    "COMPUTER WILL GO FIRST! \r\n"
+                                    "READY TO START (YES OR NO)?  "));
+
+  static const std::regex rollOff(
+      "(SMITH'S ROLL IS  [1-6]\\.  COMPUTER'S ROLL IS  [1-6]\\.\r\n"
+      "(IT'S A TIE\\.  LET'S TRY AGAIN!\r\n)?)+"
+      "(SMITH|COMPUTER) WILL GO FIRST! \r\nREADY TO START \\(YES OR NO\\)\\?  ");
+  std::set<std::string> seen{ahead};
+  for (int wait : {150, 300, 450}) {
+    const std::string rolls = rollOffAfterWaiting(wait);
+    EXPECT_TRUE(std::regex_match(rolls, rollOff)) << "after " << wait << " ms: " << visible(rolls);
+    seen.insert(rolls);
+  }
+  // Waiting hundreds of milliseconds counts hundreds of key checks; four sessions with the
+  // same roll-off would mean the waiting time does not reach the dice.
+  EXPECT_GT(seen.size(), 1u) << "every session rolled " << visible(ahead);
+}
+
+// ---------------------------------------------------------------------------------------
+// A short game between two people from a hand-made position.
+
+std::string blanks(std::size_t n) {
+  return std::string(n, ' ');
+}
+
+// A row of the picture with no men on either of its points: the left point number, blanks
+// to column 27, the right point number in free format from column 28, blanks to column 32,
+// and the note from column 33.
+std::string emptyRow(int row, const std::string& note) {
+  std::string line = std::to_string(row) + blanks(25) + " " + std::to_string(25 - row) + " ";
+  return line + blanks(32 - line.size()) + note;
+}
+
+// Rows 13..21 of the picture for the position with one X man on 24 and one O man on 1 only;
+// rows 22..24 differ between the pictures and are written out by the test.
+std::string upperRows() {
+  const std::string barLine = "    - - - -   BAR   - - - -" + blanks(5) + blanks(17);
+  return crlf({emptyRow(13, "ANN'S O'S MOVE 25 TO 0"), emptyRow(14, "BOB'S X'S MOVE 0 TO 25"),
+               emptyRow(15, ""), emptyRow(16, "**  ZARN BACKGAMMON 2.1   **"), emptyRow(17, ""),
+               emptyRow(18, "---- 25 ----     ---- 0 ----"), barLine, emptyRow(19, ""),
+               emptyRow(20, ""), emptyRow(21, "TURN NO. 1 ")});
+}
+
+TEST(TerminalGame, HandSetBearOffEndsInAGammon) {
+  ScratchDir dir;
+  PtySession s;
+  ASSERT_TRUE(s.started());
+  const std::string moveQ = "YOUR MOVE IS FROM,TO (##,##)?  ";
+  struct Step {
+    std::string prompt;
+    std::string typed;
+  };
+  const Step steps[] = {
+      {kInstructionsQ, "n"},
+      {kRandomQ, "7"},
+      {kNameQ, "ann"},
+      {"WANT TO PLAY AGAINST THE COMPUTER (YES OR NO)?  ", "n"},
+      {"WHAT'S YOUR OPPONENT'S NAME?  ", "bob"},
+      {"WANT COMPUTER TO SET UP BOARD (YES OR NO)?  ", "n"},
+      {"CLEAR BOARD (YES OR NO)?  ", "y"},
+      {"NUMBER OF MEN?  ", "1"},
+      {"  --  O OR X?  ", "x"},
+      {"  --  ON POINT #?  ", "24"},
+      {"BOARD SET UP COMPLETE (YES OR NO)?  ", "n"},
+      {"NUMBER OF MEN?  ", "1"},
+      {"  --  O OR X?  ", "o"},
+      {"  --  ON POINT #?  ", "1"},
+      {"BOARD SET UP COMPLETE (YES OR NO)?  ", "n"},
+      {"NUMBER OF MEN?  ", "14"},  // fourteen X men borne off
+      {"  --  O OR X?  ", "x"},
+      {"  --  ON POINT #?  ", "25"},
+      {"BOARD SET UP COMPLETE (YES OR NO)?  ", "y"},
+      {"WANT COMPUTER TO TOSS DICE (YES OR NO)?  ", "n"},
+      {"WHO GOES FIRST (O'S OR X'S)?  ", "x"},
+      {"READY TO START (YES OR NO)?  ", "y"},
+      {"BOB'S DICE ROLL IS (#,#)?  ", "1,2"},
+      {moveQ, "99,0"},   // look at the board again
+      {moveQ, "24,23"},  // X does not move backwards
+      {moveQ, "24,25"},  // bears the last man off with the 2
+  };
+  for (const Step& step : steps)
+    ASSERT_TRUE(answer(s, step.prompt, step.typed))
+        << "waiting for " << visible(step.prompt) << " in " << visible(s.output());
+  ASSERT_TRUE(s.waitFor("WANT A RECAP (YES OR NO)?  ")) << visible(s.output());
+  s.settle(20);
+
+  // The record is complete once the win has been announced: the bear-off and the result.
+  EXPECT_EQ(visible(readFile(dir.path() / kRecordName)),
+            visible("\"BO-24>25\"\r\n\"BO-WINS 2 PTS\"\r\n" + std::string(99, '\x1a')));
+
+  s.type("n\r");
+  ASSERT_TRUE(answer(s, "AGAIN (YES OR NO)?  ", "n"));
+  EXPECT_EQ(s.finish(), 0);
+
+  const std::string placeX24 = "NUMBER OF MEN?  1\n  --  O OR X?  x\n  --  ON POINT #?  24\n\r\n";
+  const std::string placeO1 = "NUMBER OF MEN?  1\n  --  O OR X?  o\n  --  ON POINT #?  1\n\r\n";
+  const std::string placeXOff = "NUMBER OF MEN?  14\n  --  O OR X?  x\n  --  ON POINT #?  25\n\r\n";
+  // Row 24: the X man in column 5, the O man of point 1 in column 26, the number 1 in
+  // column 29, and the move question from column 33.
+  const std::string row24 = "24  X" + blanks(20) + "O" + " " + " 1 " + blanks(2) + moveQ;
+  const std::string expected =
+      kRandomQ + "7\n" + kNameQ + "ann\n" + "WANT TO PLAY AGAINST THE COMPUTER (YES OR NO)?  n\n" +
+      "WHAT'S YOUR OPPONENT'S NAME?  bob\n" + "WANT COMPUTER TO SET UP BOARD (YES OR NO)?  n\n" +
+      "CLEAR BOARD (YES OR NO)?  y\n" + placeX24 + "BOARD SET UP COMPLETE (YES OR NO)?  n\n" +
+      placeO1 + "BOARD SET UP COMPLETE (YES OR NO)?  n\n" + placeXOff +
+      "BOARD SET UP COMPLETE (YES OR NO)?  y\n" + "WANT COMPUTER TO TOSS DICE (YES OR NO)?  n\n" +
+      "ANN IS THE O'S AND BOB IS THE X'S.\r\n" + "WHO GOES FIRST (O'S OR X'S)?  x\n" +
+      "READY TO START (YES OR NO)?  y\n" +
+      // The turn's picture, the dice asked on row 22 from column 33; the row's own line end
+      // after the typed answer leaves an empty line.
+      "\r\n\r\n\r\n\r\n" + upperRows() + emptyRow(22, "BOB'S DICE ROLL IS (#,#)?  ") + "1,2\n\r\n" +
+      crlf({emptyRow(23, "")}) + row24 + "99,0\n" +
+      // The picture again with the roll shown, larger die first.
+      "\r\n\r\n\r\n\r\n" + upperRows() + crlf({emptyRow(22, "BOB'S ROLL IS 2 AND 1")}) +
+      crlf({emptyRow(23, "")}) + row24 + "24,23\n" +
+      // The refusal from column 9 to 21, the question again at column 33.
+      blanks(8) + "ILLEGAL MOVE!" + blanks(11) + moveQ + "24,25\n" +
+      // Fifteen X men off, O none off and no O man in X's home board or on O's bar (the O man
+      // stands on point 1): a gammon, the cube of 1 doubled.
+      "\r\nIT'S A GAMMON!\r\n" + "\r\nBOB WINS 2 GAME POINT(S)!\r\n\r\n" +
+      "WANT A RECAP (YES OR NO)?  n\n" + "AGAIN (YES OR NO)?  n\n" + "\r\n";
+  const std::size_t from = s.output().find(kRandomQ);
+  ASSERT_NE(from, std::string::npos);
+  const std::string actual = s.output().substr(from);
+  EXPECT_EQ(firstDifference(expected, actual), "");
+}
+
+}  // namespace
+}  // namespace zarn::testing
