@@ -164,11 +164,36 @@ std::uint64_t signatureOf(const RunOutput& run) {
 
 }  // namespace
 
+// The answers of a run of self-play games, one a line: piped into the real program they
+// play the same games (each answer makes one key check, as in-process).
+int printSelfPlayScript(int games) {
+  struct Capture : zarn::testing::SelfPlayTerminal {
+    using SelfPlayTerminal::SelfPlayTerminal;
+    std::optional<std::string> readLine() override {
+      std::optional<std::string> line = SelfPlayTerminal::readLine();
+      if (line) script += *line + "\n";
+      return line;
+    }
+    std::string script;
+  } terminal(games);
+  zarn::runProgram(terminal);
+  std::fwrite(terminal.script.data(), 1, terminal.script.size(), stdout);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  const std::string scriptFlag = "--self-play-script=";
+  const bool scriptOnly = argc == 2 && std::string(argv[1]).rfind(scriptFlag, 0) == 0;
   // The games write their record file; keep it out of the caller's directory.
   std::string dir = (std::filesystem::temp_directory_path() / "zarn-bench-XXXXXX").string();
   if (!mkdtemp(dir.data())) return 1;
   std::filesystem::current_path(dir);
+  if (scriptOnly) {
+    const int status = printSelfPlayScript(std::stoi(argv[1] + scriptFlag.size()));
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(dir);
+    return status;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   const RunOutput run = recordedRun();
