@@ -1,0 +1,214 @@
+// The computer's choice of a single-die move: the score of every listed candidate, worked
+// out by hand term by term, and the move played from them, at both difficulty levels.
+#include "computer/move_scoring.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "rules/board.hpp"
+#include "rules/move_entry.hpp"
+#include "rules/move_generation.hpp"
+
+namespace zarn {
+namespace {
+
+struct Candidate {
+  int from;
+  int to;
+  int score;
+};
+
+// X to move in the real frame on a turn after the first, with the die slots filled the way
+// the turn cycle fills them: slot 1 the larger die, slot 2 the smaller, four slots for a double.
+GameState stateFor(const Board& board, int die1, int die2, int level) {
+  GameState g;
+  g.board = board;
+  g.sideToMove = kX;
+  g.moverSign = kX;
+  g.vsComputer = 1;
+  g.level = level;
+  g.turnNumber = 2;
+  g.die1 = die1;
+  g.die2 = die2;
+  g.diceCount = die1 == die2 ? 4 : 2;
+  const int half = g.diceCount / 2;
+  for (int k = 1; k <= half; ++k) {
+    g.dieSlots[k] = die1;
+    g.dieSlots[half + k] = die2;
+  }
+  g.step = 1;
+  return g;
+}
+
+// A board holding only the men listed: (point, signed count), X positive, O negative.
+Board boardOf(std::initializer_list<std::pair<int, int>> men) {
+  Board b{};
+  for (const auto& [point, count] : men) b[point] = count;
+  return b;
+}
+
+// Lists the step's moves, plays the first entry from..to as the turn cycle does, and moves on
+// to the next step.
+void play(GameState& g, int from, int to) {
+  generateMoves(g);
+  g.moveFrom = from;
+  g.moveTo = to;
+  const int entry = findMove(g);
+  ASSERT_GT(entry, 0) << from << "->" << to << " is not listed";
+  applyMove(g, g.moveList[entry]);
+  ++g.step;
+}
+
+// Generates the step's list, checks the candidates in list order with their scores, and
+// checks the move the scorer plays.
+void expectStep(GameState& g, const std::vector<Candidate>& expected, std::pair<int, int> played) {
+  generateMoves(g);
+  ASSERT_EQ(g.moveCount, static_cast<int>(expected.size()));
+  for (int c = 1; c <= g.moveCount; ++c) {
+    const Candidate& e = expected[c - 1];
+    SCOPED_TRACE("candidate " + std::to_string(c) + ": " + std::to_string(e.from) + "->" +
+                 std::to_string(e.to));
+    EXPECT_EQ(g.moveList[c].from, e.from);
+    EXPECT_EQ(g.moveList[c].to, e.to);
+    EXPECT_EQ(scoreCandidate(g, c), e.score);
+  }
+  scoredMove(g);
+  EXPECT_EQ(std::make_pair(g.moveFrom, g.moveTo), played);
+}
+
+// The full scorer is every level but 1: 2, and 0 when the level was never asked.
+class FullLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(FullLevel, ThreeOneFromTheStartScoresTheSevenCandidatesAndPlaysTheEarlierTopScore) {
+  GameState g = stateFor(kStartingPosition, 3, 1, GetParam());
+  // 17->20 and 19->20 both make the 20 point with the other die; 17->20 is listed first.
+  expectStep(g,
+             {{1, 4, 1955},
+              {1, 2, 2005},
+              {12, 15, 1885},
+              {17, 20, 4250},
+              {17, 18, 1710},
+              {19, 22, 1450},
+              {19, 20, 4250}},
+             {17, 20});
+}
+
+TEST_P(FullLevel, ThreeOneLastStepChargesEveryAttackerAndCoversTheBlot) {
+  GameState g = stateFor(kStartingPosition, 3, 1, GetParam());
+  play(g, 17, 20);
+  // The blot on 20 left by 1->2 pays 25 x 20 plus 30 x 20 x 2 for the two men on 24.
+  expectStep(g, {{1, 2, 305}, {17, 18, -2915}, {19, 20, 2800}, {20, 21, 215}}, {19, 20});
+}
+
+TEST_P(FullLevel, FourFourFromTheStartFollowsWithASecondManFromNineteen) {
+  GameState g = stateFor(kStartingPosition, 4, 4, GetParam());
+  // 17->21: no point-making (three men on 17) and the blot on 21 is charged 30 x 21 x 2
+  // because 17 then holds exactly two men.
+  expectStep(g, {{1, 5, 3430}, {12, 16, 3360}, {17, 21, 215}, {19, 23, 4175}}, {19, 23});
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FullLevel, ::testing::Values(2, 0),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+TEST(LevelOne, ThreeOneFromTheStartHasNoPointMakingAndPlaysOneToTwo) {
+  GameState g = stateFor(kStartingPosition, 3, 1, 1);
+  expectStep(g,
+             {{1, 4, 1955},
+              {1, 2, 2005},
+              {12, 15, 1885},
+              {17, 20, 1500},
+              {17, 18, 1710},
+              {19, 22, 1450},
+              {19, 20, 1500}},
+             {1, 2});
+}
+
+TEST(LevelOne, FourFourFromTheStartHasNoShotPenaltyAndPlaysOneToFive) {
+  GameState g = stateFor(kStartingPosition, 4, 4, 1);
+  expectStep(g, {{1, 5, 1930}, {12, 16, 1860}, {17, 21, 1475}, {19, 23, 1425}}, {1, 5});
+}
+
+// Races score the same at every level.
+class Race : public ::testing::TestWithParam<int> {};
+
+TEST_P(Race, WithAManOutsideTheHomeBoardOnlyTheDistanceCounts) {
+  // X on 10 and two on 20, O's men all behind X's: a race with a man still outside 19..24.
+  // 20->21 would gain 20 + 15 if the home-board terms were added, and beat 10->11.
+  GameState g = stateFor(boardOf({{10, 1}, {20, 2}, {5, -2}}), 3, 1, GetParam());
+  expectStep(g, {{10, 13, -13}, {10, 11, -11}, {20, 23, -23}, {20, 21, -21}}, {10, 11});
+}
+
+TEST_P(Race, WithAllMenHomeABearOffScores240Or260FromAPointOfTwo) {
+  // 20->25: 250 - 25 + 20 (two men on 20, nothing on 25) + 15; 23->25: 250 - 25 + 15;
+  // 20->22: -22 + 20. The 5 cannot bear off from 23 while a man stands on 20.
+  GameState g = stateFor(boardOf({{20, 2}, {23, 1}, {3, -2}}), 5, 2, GetParam());
+  expectStep(g, {{20, 25, 260}, {20, 22, -2}, {23, 25, 240}}, {20, 25});
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Race, ::testing::Values(1, 2),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+// The last die of a turn: slot 1 already played, only slot 2 left.
+GameState lastStepState(const Board& board, int die, int level) {
+  GameState g = stateFor(board, 6, die, level);
+  g.dieSlots[1] = 0;
+  g.step = 2;
+  return g;
+}
+
+TEST(ContactTerms, BearOffEarns250AndNoHitBonusWithOneOpposingManOnTheBar) {
+  // One O man on O's bar keeps the position in contact. Bearing off from 22 gets 250 and
+  // nothing for the lone man at index 25; that man attacks the blots on 19, 22 and 24:
+  // 19: 475 + 570, 22: 550 + 660, 24: 600 + 720.
+  GameState g = lastStepState(boardOf({{19, 1}, {22, 2}, {24, 1}, {3, -2}, {25, -1}}), 3, 2);
+  // 19->22: the blot on 24 pays 600 + 720; the three men on 22 are a home point, 800.
+  expectStep(g, {{19, 22, -520}, {22, 25, -3325}}, {19, 22});
+}
+
+TEST(ContactTerms, AHitCountsTheHitManOnTheBarAgainstBlotsOnSixteenAndAbove) {
+  // O's only man above X's rearmost is the blot on 14. Hitting it (900 + 300 advance) sends it
+  // to O's bar, from where it attacks the blot left on 20 (500 + 600); the blot on 14 sees no
+  // opposing man on 15..23 and pays 350; the two men on 22 earn 800.
+  GameState g = lastStepState(boardOf({{10, 1}, {20, 1}, {22, 2}, {14, -1}, {3, -2}}), 4, 2);
+  // 20->24: the blot on 10 faces the man on 14 (250 + 300); the blot on 24 has nothing above
+  // it up to the farthest opposing man (600).
+  expectStep(g, {{10, 14, 550}, {20, 24, -350}}, {10, 14});
+}
+
+TEST(Selection, EveryCandidateBelowMinus9999PlaysTheBestListedMove) {
+  // Four X blots on 12, 14, 16, 18 facing seven O men on 20 and eight on 22, with a 1 left.
+  // Each blot pays 25 x bp + 30 x bp x (men within nine points above, up to 22):
+  // 12: 2820, 13: 6175, 14: 6650, 15: 7125, 16: 7600, 17: 8075, 18: 8550, 19: 9025.
+  // The advance bonus is 500 - 20 x from for the first three candidates.
+  GameState g =
+      lastStepState(boardOf({{12, 1}, {14, 1}, {16, 1}, {18, 1}, {20, -7}, {22, -8}}), 1, 2);
+  expectStep(g, {{12, 13, -28715}, {14, 15, -25875}, {16, 17, -25915}, {18, 19, -26095}}, {14, 15});
+}
+
+TEST(Selection, TheSameStateGivesTheSameMoveAndTheScorerLeavesTheBoardAlone) {
+  const GameState start = stateFor(kStartingPosition, 3, 1, 2);
+  std::vector<std::pair<int, int>> runs[2];
+  for (auto& moves : runs) {
+    GameState g = start;
+    for (int step = 1; step <= 2; ++step) {
+      generateMoves(g);
+      const Board before = g.board;
+      scoredMove(g);
+      EXPECT_EQ(g.board, before);
+      const std::pair<int, int> first{g.moveFrom, g.moveTo};
+      scoredMove(g);
+      EXPECT_EQ(std::make_pair(g.moveFrom, g.moveTo), first);
+      moves.push_back(first);
+      play(g, g.moveFrom, g.moveTo);
+    }
+  }
+  const std::vector<std::pair<int, int>> expected{{17, 20}, {19, 20}};
+  EXPECT_EQ(runs[0], expected);
+  EXPECT_EQ(runs[1], expected);
+}
+
+}  // namespace
+}  // namespace zarn
