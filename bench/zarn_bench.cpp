@@ -55,12 +55,7 @@ GameState stateFor(const Position& p, int level) {
   g.level = level;
   g.die1 = p.die1;
   g.die2 = p.die2;
-  g.diceCount = p.die1 == p.die2 ? 4 : 2;
-  const int half = g.diceCount / 2;
-  for (int k = 1; k <= half; ++k) {
-    g.dieSlots[k] = p.die1;
-    g.dieSlots[half + k] = p.die2;
-  }
+  zarn::fillDieSlots(g);
   g.step = 1;
   return g;
 }

@@ -6,9 +6,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
+#include "commands/read_file.hpp"
 #include "console/fields.hpp"
 #include "console/number_format.hpp"
 #include "rules/board.hpp"
@@ -89,15 +88,11 @@ bool saveToDisk(const GameState& g, const std::string& path) {
 }
 
 bool loadFromDisk(GameState& g, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  // A sound file has 37 short lines; anything much longer is refused unread.
   constexpr std::size_t kLongestSound = 64 * kSnapshotSize;
-  std::string text;
-  text.reserve(kLongestSound);
-  std::istreambuf_iterator<char> it(in), end;
-  for (; it != end && text.size() <= kLongestSound; ++it) text += *it;
-  if (text.size() > kLongestSound) return false;
-  const auto values = parseDiskSave(text);
+  const std::optional<std::string> text = readSmallFile(path, kLongestSound);
+  if (!text) return false;
+  const auto values = parseDiskSave(*text);
   if (!values) return false;
   restoreSnapshot(g, *values);
   return true;

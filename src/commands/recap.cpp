@@ -1,18 +1,17 @@
 #include "commands/recap.hpp"
 
-#include <fstream>
-#include <iterator>
+#include "commands/read_file.hpp"
 
 namespace zarn {
 namespace {
 
 constexpr int kEnd = -1;
 
-// The finished file's bytes; nothing when it cannot be read (it has disappeared).
-std::string readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The finished file's bytes; none when it cannot be read (it has disappeared), so that the
+// recap lists nothing and goes on with its question.
+std::string finishedRecord(const std::string& path) {
+  constexpr std::size_t kLargestRecord = std::size_t{1} << 24;
+  return readSmallFile(path, kLargestRecord).value_or(std::string());
 }
 
 }  // namespace
@@ -54,7 +53,7 @@ std::optional<std::string> RecordReader::readRecord() {
 }
 
 void showRecap(GameState& g, Console& console, const RecordFile& record) {
-  const std::string bytes = record.isOpen() ? record.linesSoFar() : readWholeFile(record.path());
+  const std::string bytes = record.isOpen() ? record.linesSoFar() : finishedRecord(record.path());
   RecordReader reader(bytes);
   while (std::optional<std::string> text = reader.readRecord()) {
     console.printText(*text);

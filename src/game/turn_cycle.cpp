@@ -38,13 +38,7 @@ bool beginTurn(Session& s, bool keepDice) {
     turnBoard(g);
     g.moverSign = kX;
   }
-  g.diceCount = g.die1 == g.die2 ? 4 : 2;
-  g.dieSlots = {0, 0, 0, 0, 0};
-  const int half = g.diceCount / 2;
-  for (int k = 1; k <= half; ++k) {
-    g.dieSlots[k] = g.die1;
-    g.dieSlots[half + k] = g.die2;
-  }
+  fillDieSlots(g);
   return turned;
 }
 

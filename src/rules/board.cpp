@@ -17,6 +17,16 @@ void turnBoard(GameState& g) {
   std::swap(g.oOff, g.xOff);
 }
 
+void fillDieSlots(GameState& g) {
+  g.diceCount = g.die1 == g.die2 ? 4 : 2;
+  g.dieSlots = {0, 0, 0, 0, 0};
+  const int half = g.diceCount / 2;
+  for (int k = 1; k <= half; ++k) {
+    g.dieSlots[k] = g.die1;
+    g.dieSlots[half + k] = g.die2;
+  }
+}
+
 std::array<double, kSnapshotSize> snapshotOf(const GameState& g) {
   std::array<double, kSnapshotSize> s{};
   for (int p = 0; p < 26; ++p) s[p] = g.board[p];

@@ -10,6 +10,9 @@ extern const Board kStartingPosition;
 // Every man of side s on index p becomes a man of side -s on 25 - p; oOff and xOff swap.
 void turnBoard(GameState& g);
 
+// diceCount and the die slots for die1 >= die2: four equal slots for a double.
+void fillDieSlots(GameState& g);
+
 void saveSnapshot(GameState& g);
 void loadSnapshot(GameState& g);
 

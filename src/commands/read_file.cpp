@@ -1,0 +1,39 @@
+#include "commands/read_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace zarn {
+
+std::optional<std::string> readSmallFile(const std::string& path, std::size_t maxBytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::string> bytes;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    bytes.emplace();
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n > 0) {
+        bytes->append(buf, static_cast<std::size_t>(n));
+        if (bytes->size() > maxBytes) {
+          bytes.reset();
+          break;
+        }
+      } else if (n == 0) {
+        break;
+      } else if (errno != EINTR) {
+        bytes.reset();
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  return bytes;
+}
+
+}  // namespace zarn
