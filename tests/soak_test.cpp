@@ -37,6 +37,9 @@ Child startProgram() {
     dup2(toChild[0], 0);
     dup2(fromChild[1], 1);
     close(toChild[0]), close(toChild[1]), close(fromChild[0]), close(fromChild[1]);
+    // Under AddressSanitizer freed memory is held back for a while; let it go at once so that
+    // resident memory shows what the program itself keeps.
+    setenv("ASAN_OPTIONS", "quarantine_size_mb=0:thread_local_quarantine_size_kb=0", 1);
     execl(ZARN_BINARY, ZARN_BINARY, static_cast<char*>(nullptr));
     _exit(127);
   }
