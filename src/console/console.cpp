@@ -20,13 +20,25 @@ void Console::printNumber2(double value) {
   printText(twoCharFormat(value));
 }
 
+namespace {
+
+// Enough blanks to reach any column of a line.
+constexpr std::string_view kBlanks =
+    "                                                                                "
+    "                                                                                "
+    "                                                                                "
+    "                ";
+static_assert(kBlanks.size() >= 255);
+
+}  // namespace
+
 void Console::tabTo(int column) {
   if (column < 1 || column > 255) fatalError("TL", fatal_place::kColumnOutOfRange);
   if (outputColumn > column) {
     endLine();
-    printText(std::string(static_cast<std::size_t>(column - 1), ' '));
+    printText(kBlanks.substr(0, static_cast<std::size_t>(column - 1)));
   } else if (outputColumn < column) {
-    printText(std::string(static_cast<std::size_t>(column - outputColumn), ' '));
+    printText(kBlanks.substr(0, static_cast<std::size_t>(column - outputColumn)));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "console/number_format.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,9 +79,9 @@ std::string freeFormat(double value) {
   // An endless value (a cube doubled past all range) is shown as the largest one.
   const double magnitude = std::min(std::fabs(value), std::numeric_limits<double>::max());
   if (magnitude < kWholeLimit && magnitude == std::floor(magnitude)) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", magnitude);
-    return out.append(buf);
+    char buf[16];
+    const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(magnitude)).ptr;
+    return out.append(buf, end);
   }
   const Decimal d = roundTo12Digits(magnitude);
   const bool exponentForm = d.exponent >= 12 || d.exponent < -2;
