@@ -256,6 +256,20 @@ TEST(Recap, OddNamesAsTheListingShowsThem) {
             "SM-24>18:S:S,-0>3::-BLKD\":SM-0>3:\r\nCONTINUE (Y/N)?  Y\r\nOK!  ");
 }
 
+// A record file gone before the recap (removed, or something else in its place) lists
+// nothing: the line is ended and the question and "OK!  " follow as usual.
+TEST(Recap, RecordThatCannotBeReadListsNothing) {
+  for (const bool directoryInItsPlace : {false, true}) {
+    RecordFixture f("Y\n");
+    f.writeGame({"CO-WINS 1 PTS"});
+    std::filesystem::remove(f.dir.path() / "DORIVORC.DAT");
+    if (directoryInItsPlace) std::filesystem::create_directory(f.dir.path() / "DORIVORC.DAT");
+    GameState g;
+    showRecap(g, f.console, f.record);
+    EXPECT_EQ(f.terminal.output(), "\r\nCONTINUE (Y/N)?  Y\r\nOK!  ") << directoryInItsPlace;
+  }
+}
+
 TEST(Recap, EndOfInputAtItsQuestion) {
   RecordFixture f("");
   f.writeGame({"CO-WINS 1 PTS"});
