@@ -29,34 +29,11 @@ std::string recapLine(const std::vector<std::string>& texts) {
   return line;
 }
 
-// The notes and messages of a transcript: a board row's text from column 33, any other line
-// without its leading blanks; only the lines that carry one of the marks.
+// The notes and messages of a transcript that tell the game's course.
 std::vector<std::string> events(const std::string& output) {
-  static const char* const kMarks[] = {"ROLL IS",          "MOVE IS FROM", "DOUBLE",   "GIVES UP",
-                                       "WANT TO CONTINUE", "WINS",         "BLOCKED",  "QUITTING",
-                                       "ILLEGAL",          "improper",     "TURN NO.", "ERROR",
-                                       "IT'S A",           "SHUTOUT",      "NOT EVEN"};
-  std::vector<std::string> out;
-  std::size_t pos = 0;
-  while (pos < output.size()) {
-    std::size_t end = output.find("\r\n", pos);
-    if (end == std::string::npos) end = output.size();
-    std::string line = output.substr(pos, end - pos);
-    pos = end + 2;
-    const bool row = line.size() >= 32 && line[0] >= '1' && line[0] <= '2' && line[1] >= '0' &&
-                     line[1] <= '9' && line[2] == ' ';
-    if (row) {
-      line = line.substr(32);
-    } else {
-      line = line.substr(std::min(line.find_first_not_of(' '), line.size()));
-    }
-    for (const char* mark : kMarks)
-      if (line.find(mark) != std::string::npos) {
-        out.push_back(line);
-        break;
-      }
-  }
-  return out;
+  return dialogueEvents(output, {"ROLL IS", "MOVE IS FROM", "DOUBLE", "GIVES UP",
+                                 "WANT TO CONTINUE", "WINS", "BLOCKED", "QUITTING", "ILLEGAL",
+                                 "improper", "TURN NO.", "ERROR", "IT'S A", "SHUTOUT", "NOT EVEN"});
 }
 
 // The events up to the recap question (the recap itself lists the record texts).

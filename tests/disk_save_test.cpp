@@ -24,6 +24,7 @@
 #include "console/scripted_terminal.hpp"
 #include "rules/board.hpp"
 #include "rules/game_state.hpp"
+#include "support/command_bench.hpp"
 #include "support/session_harness.hpp"
 
 namespace zarn::testing {
@@ -87,8 +88,6 @@ const Lines kAfterBobOpensFile = {"0", "0", "1",  "1",  "0",  "0", "-5", "0", "-
 
 constexpr Board kStart = {0,  2, 0, 0, 0, 0, -5, 0, -3, 0, 0, 0,  5,
                           -5, 0, 0, 0, 3, 0, 5,  0, 0,  0, 0, -2, 0};
-constexpr Board kAfterBobOpens = {0,  0, 1, 1, 0, 0, -5, 0, -3, 0, 0, 0,  5,
-                                  -5, 0, 0, 0, 3, 0, 5,  0, 0,  0, 0, -2, 0};
 
 const std::string kReady = "READY TO START (YES OR NO)?  ";
 const std::string kAnnContinue = "ANN, WANT TO CONTINUE (YES OR NO)?  ";
@@ -137,41 +136,9 @@ std::string from(const std::string& output, const std::string& marker) {
   return at == std::string::npos ? std::string() : output.substr(at);
 }
 
-struct Bench {
-  Bench() : terminal(""), console(terminal), record(console) {}
-  std::string dispatch(const std::string& commandForm) {
-    terminal.clearOutput();
-    g.cmdAnswer = commandForm;
-    dispatchCommand(g, console, record);
-    return terminal.output();
-  }
-  ScriptedTerminal terminal;
-  Console console;
-  RecordFile record;  // never created
-  GameState g;
-};
-
-// A game against the computer in progress, every saved field away from its new-game value.
-void fillMidGame(GameState& g) {
-  g.board = kAfterBobOpens;
-  g.board[0] = 1;
-  g.board[25] = -2;
-  g.oOff = 2;
-  g.xOff = 3;
-  g.sideToMove = kO;
-  g.cubeOwner = 1;
-  g.cubeValue = 4;
-  g.turnNumber = 7.5;
-  g.level = 1;
-  g.autoPlay = -1;
-  g.diceMode = -1;
-  g.vsComputer = 1;
-  g.notAllHome = 1;
-  g.nameO = "ANN";
-  g.nameX = "COMPUTER";
-  g.resigned = 0;
-  g.bookToggle = 0;
-}
+using Bench = testing::CommandBench;
+using testing::fillMidGame;
+using testing::kAfterBobOpens;
 
 // ---------------------------------------------------------------------------------------
 // The file's text

@@ -223,18 +223,7 @@ std::optional<std::string> recordOnDisk() {
 
 // Bytes shown with the line ends and other control bytes visible, for failure messages.
 std::string shown(const std::optional<std::string>& bytes) {
-  if (!bytes) return "(no file)";
-  std::string out;
-  for (unsigned char c : *bytes) {
-    if (c >= 32 && c < 127) {
-      out += static_cast<char>(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    }
-  }
-  return out;
+  return bytes ? visible(*bytes) : "(no file)";
 }
 
 ::testing::AssertionResult endsWith(const std::string& output, const std::string& tail) {

@@ -17,6 +17,7 @@
 #include "console/scripted_terminal.hpp"
 #include "game/session.hpp"
 #include "rules/game_state.hpp"
+#include "support/command_bench.hpp"
 #include "support/record_layout.hpp"
 #include "support/session_harness.hpp"
 
@@ -56,9 +57,6 @@ const std::string kOk = "OK!  ";
 // Positions written out point by point (index 0 X's bar .. 25 O's bar; O men negative).
 constexpr Board kStart = {0,  2, 0, 0, 0, 0, -5, 0, -3, 0, 0, 0,  5,
                           -5, 0, 0, 0, 3, 0, 5,  0, 0,  0, 0, -2, 0};
-// After BOB's 1-3, 1-2.
-constexpr Board kAfterBobOpens = {0,  0, 1, 1, 0, 0, -5, 0, -3, 0, 0, 0,  5,
-                                  -5, 0, 0, 0, 3, 0, 5,  0, 0,  0, 0, -2, 0};
 
 std::string men(int count) {
   return std::string(std::abs(count), count < 0 ? 'O' : 'X');
@@ -211,42 +209,9 @@ INSTANTIATE_TEST_SUITE_P(Words, DispatcherWord, ::testing::ValuesIn(commandCases
 // ---------------------------------------------------------------------------------------
 // The commands on a state of their own, through dispatchCommand.
 
-struct Bench {
-  explicit Bench(std::string input = "")
-      : terminal(std::move(input)), console(terminal), record(console) {}
-  std::string dispatch(const std::string& commandForm) {
-    terminal.clearOutput();
-    g.cmdAnswer = commandForm;
-    dispatchCommand(g, console, record);
-    return terminal.output();
-  }
-  ScriptedTerminal terminal;
-  Console console;
-  RecordFile record;  // never created: none of these commands writes a record line
-  GameState g;
-};
-
-// A game in progress with every snapshot field away from its new-game value.
-void fillMidGame(GameState& g) {
-  g.board = kAfterBobOpens;
-  g.board[0] = 1;
-  g.board[25] = -2;
-  g.oOff = 2;
-  g.xOff = 3;
-  g.sideToMove = kO;
-  g.cubeOwner = 1;
-  g.cubeValue = 4;
-  g.turnNumber = 7.5;
-  g.level = 1;
-  g.autoPlay = -1;
-  g.diceMode = -1;
-  g.vsComputer = 1;
-  g.notAllHome = 1;
-  g.nameO = "ANN";
-  g.nameX = "COMPUTER";
-  g.resigned = 0;
-  g.bookToggle = 0;
-}
+using Bench = testing::CommandBench;
+using testing::fillMidGame;
+using testing::kAfterBobOpens;
 
 TEST(LevelCommand, AsksUntilOneOrTwoAndSetsTheLevel) {
   Bench b("3\n0\nTWO\n1\n");

@@ -41,25 +41,6 @@ constexpr char kInterruptKey = 0x03;
 constexpr char kEraseKey = 0x7F;
 const std::string kRecordName = "DORIVORC.DAT";
 
-// What a test could not get from the terminal shows readably in the failure message.
-std::string visible(std::string_view s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c >= 32 && c < 127) {
-      out += static_cast<char>(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    }
-  }
-  return out;
-}
-
 termios testTerminalSettings() {
   termios t;
   std::memset(&t, 0, sizeof t);

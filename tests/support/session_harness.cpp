@@ -78,9 +78,11 @@ std::string joinLines(const std::vector<std::string>& lines) {
   return out;
 }
 
-std::string visible(const std::string& s) {
+}  // namespace
+
+std::string visible(std::string_view bytes) {
   std::string out = "'";
-  for (unsigned char c : s) {
+  for (unsigned char c : bytes) {
     if (c >= 32 && c < 127) {
       out += static_cast<char>(c);
     } else {
@@ -92,7 +94,25 @@ std::string visible(const std::string& s) {
   return out + "'";
 }
 
-}  // namespace
+std::vector<std::string> dialogueEvents(const std::string& output,
+                                        std::initializer_list<std::string_view> marks) {
+  std::vector<std::string> out;
+  for (std::string line : splitLines(output)) {
+    const bool row = line.size() >= 32 && line[0] >= '1' && line[0] <= '2' && line[1] >= '0' &&
+                     line[1] <= '9' && line[2] == ' ';
+    if (row) {
+      line = line.substr(32);
+    } else {
+      line = line.substr(std::min(line.find_first_not_of(' '), line.size()));
+    }
+    for (std::string_view mark : marks)
+      if (line.find(mark) != std::string::npos) {
+        out.push_back(line);
+        break;
+      }
+  }
+  return out;
+}
 
 std::string maskNotices(const std::string& transcript) {
   const std::string title = "**********     ZARN BACKGAMMON 2.1     **********";

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zarn::testing {
 
@@ -38,6 +41,14 @@ std::string maskNotices(const std::string& transcript);
 
 // The first differing line, shown with its neighbours, or empty when the two are the same.
 std::string firstDifference(const std::string& expected, const std::string& actual);
+
+// Bytes with control characters and line ends shown as \xNN, for failure messages.
+std::string visible(std::string_view bytes);
+
+// The notes and messages of a transcript that carry one of the marks: a board row's text
+// from column 33, any other line without its leading blanks.
+std::vector<std::string> dialogueEvents(const std::string& output,
+                                        std::initializer_list<std::string_view> marks);
 
 // Joins lines with CR LF after each, as the console writes them.
 std::string crlf(std::initializer_list<std::string> lines);
