@@ -13,11 +13,13 @@ namespace {
 std::vector<std::filesystem::path> replayInputs() {
   std::vector<std::filesystem::path> inputs;
   const std::filesystem::path data(ZARN_TEST_DATA);
-  for (const auto& dir : {data / "examples", data / ".." / ".." / "fuzz" / "regressions"}) {
+  const std::filesystem::path fuzz = data / ".." / ".." / "fuzz";
+  for (const auto& dir : {data / "examples", fuzz / "seeds", fuzz / "regressions"}) {
     if (!std::filesystem::exists(dir)) continue;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
-      if (e.is_regular_file() && (e.path().filename() == "input.txt" ||
-                                  e.path().parent_path().filename() == "regressions"))
+      if (e.is_regular_file() && e.path().filename() != "about.txt" &&
+          e.path().filename() != "README" &&
+          e.path().filename().string().rfind("expected-", 0) != 0)
         inputs.push_back(e.path());
   }
   return inputs;
