@@ -253,20 +253,7 @@ TEST(SaveAndLoad, LoadRestoresTheSnapshotFieldsAndLeavesNamesResignedAndBookTogg
   g.resigned = 1;
   g.bookToggle = 1;
   EXPECT_EQ(b.dispatch("LOAD    "), "OK!  ");
-  Board expectedBoard = kAfterBobOpens;
-  expectedBoard[0] = 1;
-  expectedBoard[25] = -2;
-  EXPECT_EQ(g.board, expectedBoard);
-  EXPECT_EQ(g.oOff, 2);
-  EXPECT_EQ(g.xOff, 3);
-  EXPECT_EQ(g.sideToMove, kO);
-  EXPECT_EQ(g.cubeOwner, 1);
-  EXPECT_EQ(g.cubeValue, 4);
-  EXPECT_EQ(g.turnNumber, 7.5);
-  EXPECT_EQ(g.level, 1);
-  EXPECT_EQ(g.autoPlay, -1);
-  EXPECT_EQ(g.diceMode, -1);
-  EXPECT_EQ(g.vsComputer, 1);
+  testing::expectMidGameSnapshotFields(g);
   // Not kept in the snapshot.
   EXPECT_EQ(g.nameO, "CY");
   EXPECT_EQ(g.nameX, "DI");

@@ -2,6 +2,8 @@
 // progress whose every snapshot field stands away from its new-game value.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "commands/prompt_commands.hpp"
@@ -51,6 +53,24 @@ inline void fillMidGame(GameState& g) {
   g.nameX = "COMPUTER";
   g.resigned = 0;
   g.bookToggle = 0;
+}
+
+// Checks that every snapshot field holds what fillMidGame put there.
+inline void expectMidGameSnapshotFields(const GameState& g) {
+  Board expectedBoard = kAfterBobOpens;
+  expectedBoard[0] = 1;
+  expectedBoard[25] = -2;
+  EXPECT_EQ(g.board, expectedBoard);
+  EXPECT_EQ(g.oOff, 2);
+  EXPECT_EQ(g.xOff, 3);
+  EXPECT_EQ(g.sideToMove, kO);
+  EXPECT_EQ(g.cubeOwner, 1);
+  EXPECT_EQ(g.cubeValue, 4);
+  EXPECT_EQ(g.turnNumber, 7.5);
+  EXPECT_EQ(g.level, 1);
+  EXPECT_EQ(g.autoPlay, -1);
+  EXPECT_EQ(g.diceMode, -1);
+  EXPECT_EQ(g.vsComputer, 1);
 }
 
 }  // namespace zarn::testing
