@@ -21,6 +21,7 @@ namespace zarn::testing {
 namespace {
 
 constexpr int kGames = 1000;
+constexpr long kRssAllowanceKb = 256;
 
 struct Child {
   pid_t pid = -1;
@@ -107,9 +108,11 @@ TEST(Soak, AThousandSelfPlayGamesInOneRun) {
   waitpid(c.pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(gamesEnded, kGames);
-  // Memory after a hundred games and after a thousand: no growth from game to game.
+  // Memory after a hundred games and after a thousand: no growth from game to game. The
+  // allowance is the allocator's own give and take (seen up to about 100 kB either way); a
+  // game that kept 300 bytes would pass it after the 900 games.
   EXPECT_GT(rssAfterFirstHundred, 0);
-  EXPECT_LE(rssAtEnd, rssAfterFirstHundred + 64) << "peak " << peak << " kB";
+  EXPECT_LE(rssAtEnd, rssAfterFirstHundred + kRssAllowanceKb) << "peak " << peak << " kB";
   RecordProperty("peak_rss_kb", std::to_string(peak));
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
