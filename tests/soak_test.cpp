@@ -110,7 +110,7 @@ TEST(Soak, AThousandSelfPlayGamesInOneRun) {
   EXPECT_EQ(gamesEnded, kGames);
   // Memory after a hundred games and after a thousand: no growth from game to game. The
   // allowance is the allocator's own give and take (seen up to about 100 kB either way); a
-  // game that kept 300 bytes would pass it after the 900 games.
+  // game that kept 300 bytes or more would exceed it after the 900 games.
   EXPECT_GT(rssAfterFirstHundred, 0);
   EXPECT_LE(rssAtEnd, rssAfterFirstHundred + kRssAllowanceKb) << "peak " << peak << " kB";
   RecordProperty("peak_rss_kb", std::to_string(peak));
