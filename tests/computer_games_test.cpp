@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/expected_picture.hpp"
 #include "support/session_harness.hpp"
 
 namespace zarn::testing {
@@ -14,13 +15,6 @@ namespace {
 
 std::string sp(int n) {
   return std::string(n, ' ');
-}
-
-std::string recordBytes(const std::vector<std::string>& texts) {
-  std::string bytes;
-  for (const std::string& t : texts) bytes += "\"" + t + "\"\r\n";
-  while (bytes.size() % 128 != 0) bytes += '\x1a';
-  return bytes;
 }
 
 std::string recapLine(const std::vector<std::string>& texts) {

@@ -25,6 +25,7 @@
 #include "rules/board.hpp"
 #include "rules/game_state.hpp"
 #include "support/command_bench.hpp"
+#include "support/expected_picture.hpp"
 #include "support/session_harness.hpp"
 
 namespace zarn::testing {
@@ -93,52 +94,12 @@ const std::string kReady = "READY TO START (YES OR NO)?  ";
 const std::string kAnnContinue = "ANN, WANT TO CONTINUE (YES OR NO)?  ";
 const std::string kAskMove = "YOUR MOVE IS FROM,TO (##,##)?  ";
 
-std::string men(int count) {
-  return std::string(std::abs(count), count < 0 ? 'O' : 'X');
-}
-
-std::string padTo(std::string s, std::size_t width) {
-  if (s.size() < width) s.append(width - s.size(), ' ');
-  return s;
-}
-
-// The board picture as drawn from column 1, up to column 33 of row 24's line: point r's men
-// from column 5, point 25 - r's men ending in column 26, its number from column 28, the
-// note from column 33; the bar line with O's bar from column 33 and X's from column 50.
-std::string picture(const Board& b, const std::string& nameO, const std::string& nameX, int turn,
-                    const std::string& diceRow) {
-  std::string out = "\r\n\r\n\r\n\r\n";
-  for (int r = 13; r <= 24; ++r) {
-    if (r == 19)
-      out += padTo(padTo("    - - - -   BAR   - - - -", 32) + men(b[25]), 49) + men(b[0]) + "\r\n";
-    std::string note;
-    if (r == 13) note = nameO + "'S O'S MOVE 25 TO 0";
-    if (r == 14) note = nameX + "'S X'S MOVE 0 TO 25";
-    if (r == 16) note = "**  ZARN BACKGAMMON 2.1   **";
-    if (r == 18) note = "---- 25 ----     ---- 0 ----";
-    if (r == 21) note = "TURN NO. " + std::to_string(turn) + " ";
-    if (r == 22) note = diceRow;
-    std::string line = std::to_string(r) + "  " + men(b[r]);
-    line = padTo(line, 26 - std::abs(b[25 - r])) + men(b[25 - r]);
-    line += "  " + std::to_string(25 - r) + " ";
-    out += padTo(line, 32) + note;
-    if (r != 24) out += "\r\n";
-  }
-  return out;
-}
-
-std::string typedDice(const std::string& mover, const std::string& dice) {
-  return mover + "'S DICE ROLL IS (#,#)?  " + dice + "\r\n";
-}
-
 std::string from(const std::string& output, const std::string& marker) {
   const std::size_t at = output.find(marker);
   return at == std::string::npos ? std::string() : output.substr(at);
 }
 
-using Bench = testing::CommandBench;
-using testing::fillMidGame;
-using testing::kAfterBobOpens;
+using Bench = CommandBench;
 
 // ---------------------------------------------------------------------------------------
 // The file's text
@@ -250,14 +211,14 @@ TEST(LddkCommand, RestoresTheSameFieldsAsLoadAndLeavesTheRest) {
   g.resigned = 1;
   g.bookToggle = 1;
   EXPECT_EQ(b.dispatch("LDDK    "), "OK!  ");
-  testing::expectMidGameSnapshotFields(g);
+  expectMidGameSnapshotFields(g);
   EXPECT_EQ(g.nameO, "CY");
   EXPECT_EQ(g.nameX, "DI");
   EXPECT_EQ(g.resigned, 1);
   EXPECT_EQ(g.bookToggle, 1);
   // The disk commands leave the in-memory snapshot alone: no SAVE yet, so LOAD is silent.
   EXPECT_EQ(b.dispatch("LOAD    "), "");
-  testing::expectMidGameSnapshotFields(g);
+  expectMidGameSnapshotFields(g);
 }
 
 // ---------------------------------------------------------------------------------------

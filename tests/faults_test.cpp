@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/expected_picture.hpp"
 #include "support/session_harness.hpp"
 
 namespace zarn::testing {
@@ -199,22 +200,6 @@ Outcome run(const std::string& input, ChildOptions options = {}) {
 
 // ---------------------------------------------------------------------------------------
 // Expected texts and files, worked out by hand.
-
-// The record file's bytes for the given record texts: quote, text, quote, CR LF each, the
-// last block filled with bytes of 26 up to a multiple of 128.
-std::string recordImage(const std::vector<std::string>& texts) {
-  std::string bytes;
-  for (const std::string& t : texts) bytes += "\"" + t + "\"\r\n";
-  if (bytes.size() % 128 != 0) bytes.append(128 - bytes.size() % 128, '\x1a');
-  return bytes;
-}
-
-// The record lines without any fill, for records cut at a block boundary.
-std::string recordLines(const std::vector<std::string>& texts) {
-  std::string bytes;
-  for (const std::string& t : texts) bytes += "\"" + t + "\"\r\n";
-  return bytes;
-}
 
 std::optional<std::string> recordOnDisk() {
   if (!std::filesystem::is_regular_file(kRecordName)) return std::nullopt;
@@ -410,21 +395,21 @@ INSTANTIATE_TEST_SUITE_P(
         InputEnd{"ReadyToStart", kSetup,
                  "WHO GOES FIRST (O'S OR X'S)?  X\r\nREADY TO START (YES OR NO)?  \r\n", ""},
         InputEnd{"Move", kSetup + "Y\n2,4\n1,5\n", kFirstMoveRow + "1,5\r\n" + kNextMove + "\r\n",
-                 recordImage({"JO-1>5"})},
+                 recordBytes({"JO-1>5"})},
         InputEnd{"TypedDice", kSetup + kFirstTurn + "Y\n",
-                 kDiceRow + "SMITH'S DICE ROLL IS (#,#)?  \r\n", recordImage({"JO-1>5", "JO-5>7"})},
+                 kDiceRow + "SMITH'S DICE ROLL IS (#,#)?  \r\n", recordBytes({"JO-1>5", "JO-5>7"})},
         InputEnd{"Continue", kSetup + kFirstTurn,
                  kNextMove + "5,7\r\nSMITH, WANT TO CONTINUE (YES OR NO)?  \r\n",
-                 recordImage({"JO-1>5", "JO-5>7"})},
+                 recordBytes({"JO-1>5", "JO-5>7"})},
         InputEnd{"RecapOffer", kSetup + kFirstTurn + "N\n",
                  kQuitLines + "WANT A RECAP (YES OR NO)?  \r\n",
-                 recordImage({"JO-1>5", "JO-5>7", "JO-WINS 1 PTS"})},
+                 recordBytes({"JO-1>5", "JO-5>7", "JO-WINS 1 PTS"})},
         InputEnd{"RecapQuestion", kSetup + kFirstTurn + "N\nY\n",
                  "WANT A RECAP (YES OR NO)?  Y\r\n" + kRecapLine + "CONTINUE (Y/N)?  \r\n",
-                 recordImage({"JO-1>5", "JO-5>7", "JO-WINS 1 PTS"})},
+                 recordBytes({"JO-1>5", "JO-5>7", "JO-WINS 1 PTS"})},
         InputEnd{"Again", kSetup + kFirstTurn + "N\nY\nY\n",
                  kRecapLine + "CONTINUE (Y/N)?  Y\r\nOK!  AGAIN (YES OR NO)?  \r\n",
-                 recordImage({"JO-1>5", "JO-5>7", "JO-WINS 1 PTS"})},
+                 recordBytes({"JO-1>5", "JO-5>7", "JO-WINS 1 PTS"})},
         // The next game has replaced the record by an empty one.
         InputEnd{"NextGamesRandomNumber", kSetup + kFirstTurn + "N\nY\nY\nY\n",
                  "OK!  AGAIN (YES OR NO)?  Y\r\n\r\nENTER ANY RANDOM NUMBER?  \r\n", ""}),
@@ -470,12 +455,12 @@ TEST_P(SignalAtQuestion, ClosesTheRecordEndsTheLineAndExitsWithTheSignal) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, SignalAtQuestion,
     ::testing::Values(SignalCase{"InterruptAtAMove", SIGINT, kSetup + "Y\n2,4\n1,5\n",
-                                 "1,5\r\n" + kNextMove, recordImage({"JO-1>5"})},
+                                 "1,5\r\n" + kNextMove, recordBytes({"JO-1>5"})},
                       SignalCase{"TerminateAtReadyToStart", SIGTERM, kSetup,
                                  "X\r\nREADY TO START (YES OR NO)?  ", ""},
                       SignalCase{"HangUpAtContinue", SIGHUP, kSetup + kFirstTurn,
                                  "5,7\r\nSMITH, WANT TO CONTINUE (YES OR NO)?  ",
-                                 recordImage({"JO-1>5", "JO-5>7"})}),
+                                 recordBytes({"JO-1>5", "JO-5>7"})}),
     [](const auto& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------------------
@@ -507,7 +492,7 @@ TEST(OutputClosed, DuringAGameEndsTheProgramWithTheRecordClosed) {
   const Outcome out = child.finish();
   ASSERT_FALSE(out.hung);
   EXPECT_TRUE(out.exited) << "killed by signal " << out.status;
-  EXPECT_EQ(shown(recordOnDisk()), shown(recordImage({"JO-1>5", "JO-5>7"})));
+  EXPECT_EQ(shown(recordOnDisk()), shown(recordBytes({"JO-1>5", "JO-5>7"})));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -570,7 +555,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileLine{"UnclosedQuoteInAMove", kSetup + "Y\n2,4\n\"1,5\n1,\"5\n1,5\n",
                     kFirstMoveRow + "\"1,5\r\nimproper input - reenter\r\n"
                                     "1,\"5\r\nimproper input - reenter\r\n1,5\r\n",
-                    kNextMove + "\r\n", recordImage({"JO-1>5"})},
+                    kNextMove + "\r\n", recordBytes({"JO-1>5"})},
         HostileLine{"HugeExponentAtTheRandomNumber", "N\n1E99\nSMITH\n",
                     "ENTER ANY RANDOM NUMBER?  1E99\r\nWHAT'S YOUR NAME?  SMITH\r\n",
                     "WANT TO PLAY AGAINST THE COMPUTER (YES OR NO)?  \r\n", ""},
@@ -581,7 +566,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kSetup + "Y\n2,4\n1E99,5\n-1E-99,5\n1,1E99\n1,5\n",
                     kFirstMoveRow + "1E99,5\r\n" + kIllegal + "-1E-99,5\r\n" + kIllegal +
                         "1,1E99\r\n" + kIllegal + "1,5\r\n",
-                    kNextMove + "\r\n", recordImage({"JO-1>5"})}),
+                    kNextMove + "\r\n", recordBytes({"JO-1>5"})}),
     [](const auto& info) { return info.param.name; });
 
 // Lines of 10,000 characters are cut to 254; the rest of each is dropped, not read as the
@@ -626,7 +611,7 @@ TEST(HostileInput, LongLinesAreCutAndLongNamesShownWhole) {
                        "WANT A RECAP (YES OR NO)?  Y\r\n"
                        "AB-1>5:AB-5>7:AB-WINS 1 PTS:\r\n"
                        "CONTINUE (Y/N)?  Y\r\nOK!  AGAIN (YES OR NO)?  N\r\n\r\n"));
-  EXPECT_EQ(shown(recordOnDisk()), shown(recordImage({"AB-1>5", "AB-5>7", "AB-WINS 1 PTS"})));
+  EXPECT_EQ(shown(recordOnDisk()), shown(recordBytes({"AB-1>5", "AB-5>7", "AB-WINS 1 PTS"})));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "rules/board.hpp"
 #include "rules/move_entry.hpp"
 #include "rules/move_generation.hpp"
+#include "support/expected_picture.hpp"
 #include "support/session_harness.hpp"
 
 namespace zarn {
@@ -100,15 +101,9 @@ using testing::dialogueEvents;
 using testing::firstDifference;
 using testing::maskNotices;
 using testing::readFile;
+using testing::recordBytes;
 using testing::runInProcess;
 using testing::ScratchDir;
-
-std::string recordBytes(const std::vector<std::string>& texts) {
-  std::string bytes;
-  for (const std::string& t : texts) bytes += "\"" + t + "\"\r\n";
-  while (bytes.size() % 128 != 0) bytes += '\x1a';
-  return bytes;
-}
 
 const std::vector<std::string> kTitle = {
     "",

@@ -18,6 +18,7 @@
 #include "game/session.hpp"
 #include "rules/game_state.hpp"
 #include "support/command_bench.hpp"
+#include "support/expected_picture.hpp"
 #include "support/record_layout.hpp"
 #include "support/session_harness.hpp"
 
@@ -57,51 +58,6 @@ const std::string kOk = "OK!  ";
 // Positions written out point by point (index 0 X's bar .. 25 O's bar; O men negative).
 constexpr Board kStart = {0,  2, 0, 0, 0, 0, -5, 0, -3, 0, 0, 0,  5,
                           -5, 0, 0, 0, 3, 0, 5,  0, 0,  0, 0, -2, 0};
-
-std::string men(int count) {
-  return std::string(std::abs(count), count < 0 ? 'O' : 'X');
-}
-
-std::string padTo(std::string s, std::size_t width) {
-  if (s.size() < width) s.append(width - s.size(), ' ');
-  return s;
-}
-
-// One row of the picture: point r's men from column 5, point 25 - r's men ending in column
-// 26, the right-hand number from column 28 in free format, the note from column 33.
-std::string rowLine(int r, const Board& b, const std::string& note) {
-  std::string line = std::to_string(r) + "  " + men(b[r]);
-  line = padTo(line, 26 - std::abs(b[25 - r])) + men(b[25 - r]);
-  line += "  " + std::to_string(25 - r) + " ";
-  return padTo(line, 32) + note;
-}
-
-// The whole picture as drawn from column 1: four line ends, the twelve rows and the bar
-// line; it stops at column 33 of row 24's line. diceRow is row 22's note.
-std::string picture(const Board& b, const std::string& nameO, const std::string& nameX, int turn,
-                    const std::string& diceRow) {
-  std::string out = "\r\n\r\n\r\n\r\n";
-  for (int r = 13; r <= 24; ++r) {
-    if (r == 19)
-      out += padTo(padTo("    - - - -   BAR   - - - -", 32) + men(b[25]), 49) + men(b[0]) + "\r\n";
-    std::string note;
-    if (r == 13) note = nameO + "'S O'S MOVE 25 TO 0";
-    if (r == 14) note = nameX + "'S X'S MOVE 0 TO 25";
-    if (r == 16) note = "**  ZARN BACKGAMMON 2.1   **";
-    if (r == 18) note = "---- 25 ----     ---- 0 ----";
-    if (r == 21) note = "TURN NO. " + std::to_string(turn) + " ";
-    if (r == 22) note = diceRow;
-    out += rowLine(r, b, note);
-    if (r != 24) out += "\r\n";
-  }
-  return out;
-}
-
-// Row 22 when the mover types the dice: the question, the echoed answer and the row's own
-// line end, which leaves an empty line.
-std::string typedDice(const std::string& mover, const std::string& dice) {
-  return mover + "'S DICE ROLL IS (#,#)?  " + dice + "\r\n";
-}
 
 // The transcript from the first occurrence of marker on; empty when it never occurs.
 std::string from(const std::string& output, const std::string& marker) {
@@ -209,9 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Words, DispatcherWord, ::testing::ValuesIn(commandCases
 // ---------------------------------------------------------------------------------------
 // The commands on a state of their own, through dispatchCommand.
 
-using Bench = testing::CommandBench;
-using testing::fillMidGame;
-using testing::kAfterBobOpens;
+using Bench = CommandBench;
 
 TEST(LevelCommand, AsksUntilOneOrTwoAndSetsTheLevel) {
   Bench b("3\n0\nTWO\n1\n");
@@ -253,7 +207,7 @@ TEST(SaveAndLoad, LoadRestoresTheSnapshotFieldsAndLeavesNamesResignedAndBookTogg
   g.resigned = 1;
   g.bookToggle = 1;
   EXPECT_EQ(b.dispatch("LOAD    "), "OK!  ");
-  testing::expectMidGameSnapshotFields(g);
+  expectMidGameSnapshotFields(g);
   // Not kept in the snapshot.
   EXPECT_EQ(g.nameO, "CY");
   EXPECT_EQ(g.nameX, "DI");

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/expected_picture.hpp"
 #include "support/session_harness.hpp"
 
 namespace zarn::testing {
@@ -215,15 +216,6 @@ void recapDeclinedAndEnd(Script& s) {
   s.ask("WANT A RECAP (YES OR NO)? ", "N");
   s.ask("AGAIN (YES OR NO)? ", "N");
   s.line();
-}
-
-// The record file's bytes: each text quoted and ended by CR LF, the last 128-byte block
-// filled with bytes of value 26.
-std::string recordBytes(const std::vector<std::string>& texts) {
-  std::string bytes;
-  for (const std::string& t : texts) bytes += "\"" + t + "\"\r\n";
-  if (bytes.size() % 128 != 0) bytes.append(128 - bytes.size() % 128, '\x1a');
-  return bytes;
 }
 
 // Runs the script in-process and through the built binary, each in a fresh directory, and
