@@ -31,8 +31,6 @@ class Console {
   // Writes the report and stops the program with status 1.
   [[noreturn]] void fatalError(std::string_view code, unsigned place);
 
-  Terminal& terminal() { return terminal_; }
-
   std::uint8_t outputColumn = 1;  // wraps after 255 characters
   std::uint16_t keyWaitCount = 0;
 

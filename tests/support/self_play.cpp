@@ -47,7 +47,6 @@ void SelfPlayTerminal::write(std::string_view bytes) {
 std::optional<std::string> SelfPlayTerminal::readLine() {
   std::optional<std::string> answer = selfPlayAnswer(tail_, gamesLeft_);
   if (!answer) return std::nullopt;  // an unexpected question ends the run
-  if (tail_.find(" GAME POINT(S)!") != std::string::npos) ++winLines_;
   if (tail_.size() >= 20 && tail_.compare(tail_.size() - 20, 20, "AGAIN (YES OR NO)?  ") == 0)
     --gamesLeft_;
   tail_.clear();

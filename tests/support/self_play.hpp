@@ -28,15 +28,11 @@ class SelfPlayTerminal : public Terminal {
   std::optional<std::string> readLine() override;
 
   std::size_t bytesWritten() const { return bytesWritten_; }
-  int winLines() const { return winLines_; }
-  // The output since the last answer: the question that is asked, and what came before it.
-  const std::string& tail() const { return tail_; }
 
  private:
   std::string tail_;  // output since the last answer
   std::size_t bytesWritten_ = 0;
   int gamesLeft_;
-  int winLines_ = 0;
 };
 
 }  // namespace zarn::testing
