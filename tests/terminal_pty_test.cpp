@@ -1,13 +1,10 @@
-// The built program on a real terminal (a pseudo-terminal made with forkpty): the terminal
-// echoes and edits the typed line and the program must not echo it again; prompts keep their
+// The built program on a real terminal (support/pty_session.hpp): the typed line is shown
+// once, as a terminal shows it, and the program does not echo it again; prompts keep their
 // two blanks and lines end in CR LF; the interrupt key and stop signals at a question end the
 // run with 128 + the signal number and leave the record file with its layout; the dice depend
 // on how long the players wait; and a short hand-set game is played as a person types it.
-//
-// The terminal is set up in canonical mode with echo, Enter read as a line end (CR to NL),
-// the erase key 0x7F and the interrupt key 0x03, and with NL -> CR NL output mapping off, so
-// that the bytes read from the terminal are exactly those the program writes plus the echo
-// of what is typed (the echo of Enter is a lone NL).
+// Typed without editing keys, the bytes read from the terminal are exactly those the program
+// writes plus the typed characters, with a lone NL for Enter.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -29,182 +26,17 @@
 #include <string_view>
 #include <thread>
 
+#include "support/pty_session.hpp"
 #include "support/session_harness.hpp"
 
 namespace zarn::testing {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr int kWaitMillis = 3000;  // the longest any single wait for output may take
-constexpr char kInterruptKey = 0x03;
-constexpr char kEraseKey = 0x7F;
-const std::string kRecordName = "DORIVORC.DAT";
-
-termios testTerminalSettings() {
-  termios t;
-  std::memset(&t, 0, sizeof t);
-  t.c_iflag = ICRNL;
-  t.c_oflag = OPOST;  // output processing on, but no ONLCR: the program's CR LF pass unchanged
-  t.c_cflag = CS8 | CREAD | CLOCAL;
-  t.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK;
-  t.c_cc[VINTR] = kInterruptKey;
-  t.c_cc[VQUIT] = 0x1C;
-  t.c_cc[VERASE] = kEraseKey;
-  t.c_cc[VKILL] = 0x15;
-  t.c_cc[VEOF] = 0x04;
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
-  cfsetispeed(&t, B38400);
-  cfsetospeed(&t, B38400);
-  return t;
-}
-
-// The program running on the slave side of a pseudo-terminal, in the current directory.
-// Every wait has a deadline; the child is killed and reaped when the object goes.
-class PtySession {
- public:
-  PtySession() {
-    termios settings = testTerminalSettings();
-    winsize size{};
-    size.ws_row = 24;
-    size.ws_col = 80;
-    pid_ = forkpty(&master_, nullptr, &settings, &size);
-    if (pid_ == 0) {
-      execl(ZARN_BINARY, "zarn", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-
-  ~PtySession() {
-    if (pid_ > 0 && !reaped_) {
-      kill(pid_, SIGKILL);
-      int raw = 0;
-      while (waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
-      }
-    }
-    if (master_ >= 0) close(master_);
-  }
-
-  PtySession(const PtySession&) = delete;
-  PtySession& operator=(const PtySession&) = delete;
-
-  bool started() const { return pid_ > 0 && master_ >= 0; }
-  pid_t pid() const { return pid_; }
-
-  // Types the bytes at the keyboard.
-  void type(std::string_view keys) {
-    while (!keys.empty()) {
-      ssize_t n = ::write(master_, keys.data(), keys.size());
-      if (n > 0) {
-        keys.remove_prefix(static_cast<std::size_t>(n));
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else {
-        return;
-      }
-    }
-  }
-
-  // Reads until the text has appeared after the mark; the mark then moves past it.
-  bool waitFor(std::string_view text, int millis = kWaitMillis) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(millis);
-    for (;;) {
-      const std::size_t at = out_.find(text, mark_);
-      if (at != std::string::npos) {
-        mark_ = at + text.size();
-        return true;
-      }
-      if (ended_ || !readSome(deadline)) return false;
-    }
-  }
-
-  // Reads whatever arrives during the given time.
-  void settle(int millis) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(millis);
-    while (!ended_ && readSome(deadline)) {
-    }
-  }
-
-  // Reads to the end of the output and reaps the child. Returns the exit status, 1000 plus
-  // the signal number when the child was killed by a signal, or -1 when it did not end in
-  // time (it is then killed).
-  int finish(int millis = kWaitMillis) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(millis);
-    while (!ended_ && readSome(deadline)) {
-    }
-    for (;;) {
-      int raw = 0;
-      const pid_t r = waitpid(pid_, &raw, WNOHANG);
-      if (r == pid_) {
-        reaped_ = true;
-        if (WIFEXITED(raw)) return WEXITSTATUS(raw);
-        return 1000 + WTERMSIG(raw);
-      }
-      if (Clock::now() >= deadline) return -1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
-
-  const std::string& output() const { return out_; }
-  // The output after the mark.
-  std::string rest() const { return out_.substr(mark_); }
-  std::size_t mark() const { return mark_; }
-
- private:
-  // One read, waiting no later than the deadline; false when nothing came.
-  bool readSome(Clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd pfd{master_, POLLIN, 0};
-    const int r = ::poll(&pfd, 1, static_cast<int>(left));
-    if (r < 0 && errno == EINTR) return true;
-    if (r <= 0) return false;
-    char buf[4096];
-    const ssize_t n = ::read(master_, buf, sizeof buf);
-    if (n > 0) {
-      out_.append(buf, static_cast<std::size_t>(n));
-      return true;
-    }
-    if (n < 0 && errno == EINTR) return true;
-    ended_ = true;  // EIO once the program has closed the terminal
-    return false;
-  }
-
-  int master_ = -1;
-  pid_t pid_ = -1;
-  bool reaped_ = false;
-  bool ended_ = false;
-  std::string out_;
-  std::size_t mark_ = 0;
-};
-
 // The question waits for its answer with the prompt, its blank, and the question's blank.
 const std::string kInstructionsQ = "DO YOU WANT INSTRUCTIONS (YES OR NO)?  ";
 const std::string kRandomQ = "ENTER ANY RANDOM NUMBER?  ";
 const std::string kNameQ = "WHAT'S YOUR NAME?  ";
-
-// Answers a question after it has appeared: the prompt is awaited, then the line is typed
-// with the Enter key.
-bool answer(PtySession& s, const std::string& prompt, const std::string& line) {
-  if (!s.waitFor(prompt)) return false;
-  s.type(line + "\r");
-  return true;
-}
-
-bool isRecordLayout(const std::string& bytes) {
-  if (bytes.size() % 128 != 0) return false;
-  std::size_t at = 0;
-  while (at < bytes.size() && bytes[at] == '"') {
-    const std::size_t close = bytes.find('"', at + 1);
-    if (close == std::string::npos || bytes.compare(close + 1, 2, "\r\n") != 0) return false;
-    at = close + 3;
-  }
-  for (; at < bytes.size(); ++at)
-    if (bytes[at] != 26) return false;
-  return true;
-}
+const std::string kRecordName = "DORIVORC.DAT";
 
 // ---------------------------------------------------------------------------------------
 // Echo and line endings.
@@ -221,8 +53,7 @@ void PrintTo(const EchoCase& c, std::ostream* os) {
 
 class TerminalEcho : public ::testing::TestWithParam<EchoCase> {};
 
-// The answer is shown once, by the terminal, and the next prompt follows directly; the
-// terminal's own line editing decides what the program reads (an erased Y is not a yes).
+// The answer is shown once and the next prompt follows directly.
 TEST_P(TerminalEcho, AnswerIsShownOnceByTheTerminal) {
   ScratchDir dir;
   PtySession s;
@@ -241,12 +72,11 @@ TEST_P(TerminalEcho, AnswerIsShownOnceByTheTerminal) {
   EXPECT_EQ(s.finish(), 130);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, TerminalEcho,
-    ::testing::Values(EchoCase{"NAndReturn", "N\r", "N\n"}, EchoCase{"NAndLineFeed", "N\n", "N\n"},
-                      EchoCase{"LowerCaseNo", "no\r", "no\n"},
-                      EchoCase{"YErasedThenN", std::string("Y") + kEraseKey + "N\r", "Y\b \bN\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, TerminalEcho,
+                         ::testing::Values(EchoCase{"NAndReturn", "N\r", "N\n"},
+                                           EchoCase{"NAndLineFeed", "N\n", "N\n"},
+                                           EchoCase{"LowerCaseNo", "no\r", "no\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The title screen reaches the terminal as the program writes it: six empty lines, the title,
 // two empty lines, the two notice lines (the second from column 15), two empty lines and the

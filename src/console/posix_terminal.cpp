@@ -6,19 +6,36 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 
 namespace zarn {
 namespace {
 
-volatile std::sig_atomic_t caughtSignal = 0;
-int signalPipe[2] = {-1, -1};  // the handler's wake-up for a wait in poll
+volatile std::sig_atomic_t caughtSignal = 0;   // a signal that stops the program
+volatile std::sig_atomic_t windowResized = 0;  // SIGWINCH
+volatile std::sig_atomic_t suspendAsked = 0;   // SIGTSTP, while lines are edited
+int signalPipe[2] = {-1, -1};                  // the handler's wake-up for a wait in poll
 
 extern "C" void noteSignal(int sig) {
-  caughtSignal = sig;
+  if (sig == SIGWINCH) {
+    windowResized = 1;
+  } else if (sig == SIGTSTP) {
+    suspendAsked = 1;
+  } else {
+    caughtSignal = sig;
+  }
   const int saved = errno;
   const char byte = 0;
   [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &byte, 1);
   errno = saved;
+}
+
+void catchSignals(std::initializer_list<int> signals) {
+  struct sigaction act {};
+  act.sa_handler = noteSignal;
+  sigemptyset(&act.sa_mask);
+  act.sa_flags = 0;  // no SA_RESTART: a blocked write returns so that the stop can be made
+  for (int sig : signals) sigaction(sig, &act, nullptr);
 }
 
 void installSignalHandlers() {
@@ -28,12 +45,14 @@ void installSignalHandlers() {
       ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
   }
-  struct sigaction act {};
-  act.sa_handler = noteSignal;
-  sigemptyset(&act.sa_mask);
-  act.sa_flags = 0;  // no SA_RESTART: a blocked write returns so that the stop can be made
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &act, nullptr);
+  catchSignals({SIGINT, SIGTERM, SIGHUP});
   std::signal(SIGPIPE, SIG_IGN);
+}
+
+void drainSignalPipe() {
+  char buf[64];
+  while (signalPipe[0] >= 0 && ::read(signalPipe[0], buf, sizeof buf) > 0) {
+  }
 }
 
 constexpr std::size_t kOutputBufferLimit = 8192;
@@ -47,10 +66,20 @@ bool waitForInput(int millis) {
   return r > 0 && fds[0].revents != 0;
 }
 
+PosixTerminal::Input inputKind() {
+  if (isatty(STDIN_FILENO) != 1) return PosixTerminal::Input::Piped;
+  if (isatty(STDOUT_FILENO) != 1) return PosixTerminal::Input::Device;
+  return PosixTerminal::Input::Edited;
+}
+
 }  // namespace
 
-PosixTerminal::PosixTerminal() : interactive_(isatty(STDIN_FILENO) == 1) {
+PosixTerminal::PosixTerminal() : input_(inputKind()) {
   installSignalHandlers();
+  if (input_ == Input::Edited) {
+    editor_ = std::make_unique<LineEditor>();
+    catchSignals({SIGWINCH, SIGTSTP});
+  }
 }
 
 PosixTerminal::~PosixTerminal() {
@@ -58,17 +87,37 @@ PosixTerminal::~PosixTerminal() {
     flush();
   } catch (const ProgramStop&) {
   }
+  if (editor_) editor_->restoreTerminal();
 }
 
 void PosixTerminal::write(std::string_view bytes) {
   out_.append(bytes);
-  if (out_.size() >= kOutputBufferLimit) flush();
+  if (editor_) {
+    const std::size_t lineEnd = bytes.rfind('\n');
+    if (lineEnd == std::string_view::npos) {
+      shownLine_.append(bytes);
+    } else {
+      shownLine_.assign(bytes.substr(lineEnd + 1));
+      lineWritten_ = 0;
+    }
+  }
+  if (out_.size() >= kOutputBufferLimit) writeOut(heldBack());
+}
+
+std::size_t PosixTerminal::heldBack() const {
+  return editor_ ? shownLine_.size() - lineWritten_ : 0;
 }
 
 void PosixTerminal::flush() {
+  writeOut(0);
+}
+
+void PosixTerminal::writeOut(std::size_t keep) {
+  if (editor_) std::fflush(stdout);  // what the line editor has drawn goes first
+  const std::size_t end = out_.size() - keep;
   std::size_t done = 0;
-  while (done < out_.size() && !outputGone_) {
-    ssize_t n = ::write(STDOUT_FILENO, out_.data() + done, out_.size() - done);
+  while (done < end && !outputGone_) {
+    ssize_t n = ::write(STDOUT_FILENO, out_.data() + done, end - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
@@ -82,12 +131,11 @@ void PosixTerminal::flush() {
     out_.clear();
     throw ProgramStop{0};
   }
-  stopIfSignalled();
+  if (editor_) lineWritten_ = shownLine_.size() - std::min(out_.size(), shownLine_.size());
+  if (caughtSignal != 0) stopOnSignal(caughtSignal);
 }
 
-void PosixTerminal::stopIfSignalled() {
-  if (caughtSignal == 0) return;
-  const int sig = caughtSignal;
+void PosixTerminal::stopOnSignal(int sig) {
   caughtSignal = 0;
   // The interrupted line is ended, as a terminal shows it; what cannot be written is let go.
   out_.append("\r\n");
@@ -98,12 +146,26 @@ void PosixTerminal::stopIfSignalled() {
   throw ProgramStop{128 + sig};
 }
 
+void PosixTerminal::handleSignals() {
+  drainSignalPipe();
+  if (caughtSignal != 0) stopOnSignal(caughtSignal);
+  if (!editor_) return;
+  if (windowResized != 0) {
+    windowResized = 0;
+    editor_->windowResized();
+  }
+  if (suspendAsked != 0) {
+    suspendAsked = 0;
+    editor_->suspend();
+  }
+}
+
 void PosixTerminal::readMore() {
   char buf[4096];
   for (;;) {
-    stopIfSignalled();
+    handleSignals();
     if (!waitForInput(-1)) continue;
-    stopIfSignalled();
+    handleSignals();
     ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
     if (n > 0) {
       lines_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
@@ -116,18 +178,47 @@ void PosixTerminal::readMore() {
 }
 
 bool PosixTerminal::keyWaiting() {
+  if (editor_ && !editor_->reading()) beginEditedLine();
   flush();
-  if (!interactive_ || lines_.ready()) return true;
+  if (input_ == Input::Piped || lines_.ready()) return true;
+  handleSignals();
   const bool ready = waitForInput(kKeyCheckMillis);
-  stopIfSignalled();
+  handleSignals();
   return ready;
 }
 
+// The line editor draws the question's line itself, so that it knows what stands there; the
+// program holds that text back until now.
+void PosixTerminal::beginEditedLine() {
+  writeOut(heldBack());  // everything before the question's line
+  out_.clear();
+  if (lineWritten_ > 0) {  // part of the line is out already: it is drawn again from its start
+    out_.push_back('\r');
+    flush();
+  }
+  editor_->begin(shownLine_);
+  lineWritten_ = shownLine_.size();
+}
+
+std::optional<std::string> PosixTerminal::readEditedLine() {
+  if (!editor_->reading()) beginEditedLine();
+  do {
+    handleSignals();
+    while (!waitForInput(-1)) handleSignals();
+  } while (!editor_->takeKeys());
+  shownLine_.clear();
+  lineWritten_ = 0;
+  std::optional<std::string> line = editor_->finishedLine();
+  if (line && line->size() > kMaxLineLength) line->resize(kMaxLineLength);
+  return line;
+}
+
 std::optional<std::string> PosixTerminal::readLine() {
+  if (editor_) return readEditedLine();
   flush();
   while (!lines_.ready()) readMore();
   std::optional<std::string> line = lines_.take();
-  if (line && !interactive_) {
+  if (line && input_ == Input::Piped) {
     out_.append(*line);
     out_.append("\r\n");
   }

@@ -1,9 +1,13 @@
-// The real terminal: standard input and output. On a terminal device the device echoes and
-// edits the line; on a pipe or file this side echoes each line read, followed by CR LF.
+// The real terminal: standard input and output. When both are a terminal device the line is
+// typed with line editing and history (LineEditor); when only the input is, the device echoes
+// and edits the line itself; on a pipe or file this side echoes each line read, followed by
+// CR LF.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "console/line_editor.hpp"
 #include "console/terminal.hpp"
 
 namespace zarn {
@@ -18,13 +22,28 @@ class PosixTerminal : public Terminal {
   bool keyWaiting() override;
   std::optional<std::string> readLine() override;
 
+  // Where the lines come from: a pipe or file, a terminal that edits the line itself (the
+  // output goes elsewhere), or a terminal on both sides, where the line editor runs.
+  enum class Input { Piped, Device, Edited };
+
  private:
+  void writeOut(std::size_t keep);
+  std::size_t heldBack() const;
+  void beginEditedLine();
   void readMore();
-  void stopIfSignalled();
+  std::optional<std::string> readEditedLine();
+  // Acts on the signals caught since the last look: a stop signal ends the program.
+  void handleSignals();
+  [[noreturn]] void stopOnSignal(int sig);
 
   LineSplitter lines_;
   std::string out_;
-  bool interactive_;
+  // With the line editor: the text of the current line, of which the first lineWritten_
+  // characters have gone out; the rest waits for the next question, whose line it begins.
+  std::string shownLine_;
+  std::size_t lineWritten_ = 0;
+  Input input_;
+  std::unique_ptr<LineEditor> editor_;
   bool outputGone_ = false;
 };
 

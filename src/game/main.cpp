@@ -1,7 +1,12 @@
+#include <iostream>
+
 #include "console/posix_terminal.hpp"
+#include "game/command_line.hpp"
 #include "game/session.hpp"
 
-int main() {
+int main(int argc, char* argv[]) {
+  if (std::optional<int> status = zarn::readCommandLine(argc, argv, std::cout, std::cerr))
+    return *status;
   zarn::PosixTerminal terminal;
   return zarn::runProgram(terminal);
 }

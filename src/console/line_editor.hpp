@@ -1,0 +1,47 @@
+// Line editing at a terminal: GNU Readline in its callback interface, so that the caller keeps
+// its own wait for keys and signals. The terminal is put into character mode once, for the
+// whole run, so that keys typed ahead wait unechoed until a question takes them; it gets its
+// own settings back when the editor goes (or is suspended).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zarn {
+
+class LineEditor {
+ public:
+  LineEditor();
+  ~LineEditor();
+  LineEditor(const LineEditor&) = delete;
+  LineEditor& operator=(const LineEditor&) = delete;
+
+  // Starts a line: draws the text in front of it (the question), which stays as it is.
+  void begin(std::string_view prompt);
+  bool reading() const { return reading_; }
+  // Takes the keys now waiting on standard input; true when the line is finished.
+  bool takeKeys();
+  // The finished line as typed (not cut), or nothing when input ended at an empty line.
+  std::optional<std::string> finishedLine();
+
+  // The window has a new size: the line being typed is drawn again.
+  void windowResized();
+  // Ctrl-Z: the terminal gets its settings back while the program is stopped.
+  void suspend();
+  // Gives the terminal its own settings back; the editor is unusable afterwards.
+  void restoreTerminal();
+
+ private:
+  friend void lineFinished(char* line);
+  void prepareTerminal();
+  void remember(const std::string& line);
+
+  bool prepared_ = false;
+  bool reading_ = false;
+  bool finished_ = false;
+  std::optional<std::string> line_;
+  std::string prompt_;
+};
+
+}  // namespace zarn

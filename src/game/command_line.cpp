@@ -1,0 +1,65 @@
+#include "game/command_line.hpp"
+
+#include <getopt.h>
+
+#include <string>
+
+namespace zarn {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: zarn [OPTION]\n"
+    "ZARN BACKGAMMON 2.1: backgammon at a text console, against a second player or the\n"
+    "computer. With no option the game starts; answers are typed a line at a time.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and the licence and exit\n"
+    "\n"
+    "Files written in the current directory:\n"
+    "  DORIVORC.DAT   the record of the last game\n"
+    "  DORIVOSV.DAT   the position kept by the SVDK command\n"
+    "\n"
+    "The instructions are built in; see also 'man 6 zarn'.\n";
+
+constexpr const char* kVersion =
+    "zarn 2.1\n"
+    "License GPL-3.0-or-later <https://www.gnu.org/licenses/gpl-3.0.html>: free software, "
+    "without warranty.\n";
+
+constexpr option kOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'v'},
+    {nullptr, 0, nullptr, 0},
+};
+
+int refuse(std::ostream& err, const std::string& what) {
+  err << "zarn: " << what << "; try 'zarn --help' for more information\n";
+  return 2;
+}
+
+}  // namespace
+
+std::optional<int> readCommandLine(int argc, char* argv[], std::ostream& out, std::ostream& err) {
+  opterr = 0;  // the one line of refusal below is the only message
+  optind = 1;
+  for (;;) {
+    const int at = optind;
+    switch (getopt_long(argc, argv, "+h", kOptions, nullptr)) {
+      case -1:
+        if (optind < argc)
+          return refuse(err, std::string("unexpected argument '") + argv[optind] + "'");
+        return std::nullopt;
+      case 'h':
+        out << kUsage;
+        return 0;
+      case 'v':
+        out << kVersion;
+        return 0;
+      default:
+        // getopt_long has moved past the wrong option; name it as it was typed.
+        return refuse(err, std::string("unrecognized option '") + argv[at] + "'");
+    }
+  }
+}
+
+}  // namespace zarn

@@ -1,0 +1,199 @@
+#include "support/pty_session.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace zarn::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long nowMillis() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+      .count();
+}
+
+termios testTerminalSettings() {
+  termios t;
+  std::memset(&t, 0, sizeof t);
+  t.c_iflag = ICRNL;
+  t.c_oflag = OPOST;  // output processing on, but no ONLCR: the program's CR LF pass unchanged
+  t.c_cflag = CS8 | CREAD | CLOCAL;
+  t.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK;
+  t.c_cc[VINTR] = kInterruptKey;
+  t.c_cc[VQUIT] = 0x1C;
+  t.c_cc[VERASE] = kEraseKey;
+  t.c_cc[VKILL] = 0x15;
+  t.c_cc[VEOF] = kEndOfInputKey;
+  t.c_cc[VSUSP] = 0x1A;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  cfsetispeed(&t, B38400);
+  cfsetospeed(&t, B38400);
+  return t;
+}
+
+}  // namespace
+
+PtySession::PtySession(const PtyOptions& options) {
+  termios settings = testTerminalSettings();
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, &settings, &size) != 0) return;
+  slaveName_ = ttyname(slave);
+  int outputSlave = -1;
+  if (options.outputToSecondTerminal &&
+      openpty(&outputMaster_, &outputSlave, nullptr, &settings, &size) != 0)
+    return;
+  std::vector<std::string> args{"zarn"};
+  args.insert(args.end(), options.args.begin(), options.args.end());
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(master_);
+    if (outputMaster_ >= 0) close(outputMaster_);
+    if (login_tty(slave) != 0) _exit(126);
+    if (outputSlave >= 0) dup2(outputSlave, STDOUT_FILENO);
+    if (options.term.empty()) {
+      unsetenv("TERM");
+    } else {
+      setenv("TERM", options.term.c_str(), 1);
+    }
+    setenv("INPUTRC", "/dev/null", 1);  // the tester's own key bindings stay out
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(ZARN_BINARY, argv.data());
+    _exit(127);
+  }
+  close(slave);
+  if (outputSlave >= 0) close(outputSlave);
+}
+
+PtySession::~PtySession() {
+  if (pid_ > 0 && !reaped_) {
+    kill(pid_, SIGKILL);
+    int raw = 0;
+    while (waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (master_ >= 0) close(master_);
+  if (outputMaster_ >= 0) close(outputMaster_);
+}
+
+void PtySession::type(std::string_view keys) {
+  while (!keys.empty()) {
+    ssize_t n = ::write(master_, keys.data(), keys.size());
+    if (n > 0) {
+      keys.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;
+    }
+  }
+}
+
+bool PtySession::waitFor(std::string_view text, int millis) {
+  const long long deadline = nowMillis() + millis;
+  for (;;) {
+    const std::size_t at = out_.find(text, mark_);
+    if (at != std::string::npos) {
+      mark_ = at + text.size();
+      return true;
+    }
+    if (ended_ || !readSome(deadline)) return false;
+  }
+}
+
+void PtySession::settle(int millis) {
+  const long long deadline = nowMillis() + millis;
+  while (!ended_ && readSome(deadline)) {
+  }
+}
+
+int PtySession::finish(int millis) {
+  const long long deadline = nowMillis() + millis;
+  while (!ended_ && readSome(deadline)) {
+  }
+  for (;;) {
+    int raw = 0;
+    const pid_t r = waitpid(pid_, &raw, WNOHANG);
+    if (r == pid_) {
+      reaped_ = true;
+      if (WIFEXITED(raw)) return WEXITSTATUS(raw);
+      return 1000 + WTERMSIG(raw);
+    }
+    if (nowMillis() >= deadline) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+std::string PtySession::terminalSettings() const {
+  const std::string command = "stty -g < " + slaveName_ + " 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return "popen failed";
+  std::string text;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, p) != nullptr) text += buf;
+  const int status = pclose(p);
+  return status == 0 ? text : "stty failed: " + text;
+}
+
+void PtySession::closeOutputTerminal() {
+  if (outputMaster_ >= 0) close(outputMaster_);
+  outputMaster_ = -1;
+}
+
+bool PtySession::readSome(long long deadline) {
+  const long long left = deadline - nowMillis();
+  if (left <= 0) return false;
+  pollfd pfd{master_, POLLIN, 0};
+  const int r = ::poll(&pfd, 1, static_cast<int>(left));
+  if (r < 0 && errno == EINTR) return true;
+  if (r <= 0) return false;
+  char buf[4096];
+  const ssize_t n = ::read(master_, buf, sizeof buf);
+  if (n > 0) {
+    out_.append(buf, static_cast<std::size_t>(n));
+    return true;
+  }
+  if (n < 0 && errno == EINTR) return true;
+  ended_ = true;  // EIO once the program has closed the terminal
+  return false;
+}
+
+bool answer(PtySession& s, const std::string& prompt, const std::string& line) {
+  if (!s.waitFor(prompt)) return false;
+  s.type(line + "\r");
+  return true;
+}
+
+bool isRecordLayout(const std::string& bytes) {
+  if (bytes.size() % 128 != 0) return false;
+  std::size_t at = 0;
+  while (at < bytes.size() && bytes[at] == '"') {
+    const std::size_t close = bytes.find('"', at + 1);
+    if (close == std::string::npos || bytes.compare(close + 1, 2, "\r\n") != 0) return false;
+    at = close + 3;
+  }
+  for (; at < bytes.size(); ++at)
+    if (bytes[at] != 26) return false;
+  return true;
+}
+
+}  // namespace zarn::testing

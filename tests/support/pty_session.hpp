@@ -1,0 +1,80 @@
+// The built program on a real terminal: a pseudo-terminal made with openpty, the program on
+// its slave side as the session leader with it as controlling terminal, the test typing at
+// the master side and reading everything the terminal shows.
+//
+// The terminal starts in canonical mode with echo, Enter read as a line end (CR to NL), the
+// erase key 0x7F and the interrupt key 0x03, and with NL -> CR NL output mapping off, so that
+// the bytes read are exactly those the program writes plus the echo of what is typed.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarn::testing {
+
+inline constexpr int kWaitMillis = 3000;  // the longest any single wait for output may take
+inline constexpr char kInterruptKey = 0x03;
+inline constexpr char kEraseKey = 0x7F;
+inline constexpr char kEndOfInputKey = 0x04;
+
+struct PtyOptions {
+  std::string term = "xterm";           // TERM in the program's environment; empty: unset
+  std::vector<std::string> args;        // the program's arguments
+  bool outputToSecondTerminal = false;  // standard output on a pseudo-terminal of its own
+};
+
+class PtySession {
+ public:
+  explicit PtySession(const PtyOptions& options = {});
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  bool started() const { return pid_ > 0 && master_ >= 0; }
+  pid_t pid() const { return pid_; }
+
+  // Types the bytes at the keyboard.
+  void type(std::string_view keys);
+  // Reads until the text has appeared after the mark; the mark then moves past it.
+  bool waitFor(std::string_view text, int millis = kWaitMillis);
+  // Reads whatever arrives during the given time.
+  void settle(int millis);
+  // Reads to the end of the output and reaps the child. Returns the exit status, 1000 plus
+  // the signal number when the child was killed by a signal, or -1 when it did not end in
+  // time (it is then killed).
+  int finish(int millis = kWaitMillis);
+
+  // `stty -g` of the input terminal: its settings, as a shell would save them.
+  std::string terminalSettings() const;
+  // With the output on a second terminal: that terminal goes away.
+  void closeOutputTerminal();
+
+  const std::string& output() const { return out_; }
+  // The output after the mark.
+  std::string rest() const { return out_.substr(mark_); }
+  std::size_t mark() const { return mark_; }
+
+ private:
+  bool readSome(long long deadlineMillis);
+
+  int master_ = -1;
+  int outputMaster_ = -1;
+  std::string slaveName_;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  bool ended_ = false;
+  std::string out_;
+  std::size_t mark_ = 0;
+};
+
+// Answers a question after it has appeared: the prompt is awaited, then the line is typed
+// with the Enter key.
+bool answer(PtySession& s, const std::string& prompt, const std::string& line);
+
+// Whole 128-byte blocks of quoted CR LF lines followed only by fill bytes.
+bool isRecordLayout(const std::string& bytes);
+
+}  // namespace zarn::testing
