@@ -198,14 +198,30 @@ void PosixTerminal::beginEditedLine() {
   }
   editor_->begin(shownLine_);
   lineWritten_ = shownLine_.size();
+  stopIfEditorOutputGone();
+}
+
+// The line editor writes through stdio, which keeps no word of why a write failed: a
+// terminal that has gone (hung up) or a closed pipe shows in poll.
+void PosixTerminal::stopIfEditorOutputGone() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return;
+  std::clearerr(stdout);
+  pollfd out{STDOUT_FILENO, POLLOUT, 0};
+  if (::poll(&out, 1, 0) == 1 && (out.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    outputGone_ = true;
+    out_.clear();
+    throw ProgramStop{0};
+  }
 }
 
 std::optional<std::string> PosixTerminal::readEditedLine() {
   if (!editor_->reading()) beginEditedLine();
-  do {
+  for (bool finished = false; !finished;) {
     handleSignals();
     while (!waitForInput(-1)) handleSignals();
-  } while (!editor_->takeKeys());
+    finished = editor_->takeKeys();
+    stopIfEditorOutputGone();
+  }
   shownLine_.clear();
   lineWritten_ = 0;
   std::optional<std::string> line = editor_->finishedLine();

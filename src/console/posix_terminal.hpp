@@ -30,6 +30,7 @@ class PosixTerminal : public Terminal {
   void writeOut(std::size_t keep);
   std::size_t heldBack() const;
   void beginEditedLine();
+  void stopIfEditorOutputGone();
   void readMore();
   std::optional<std::string> readEditedLine();
   // Acts on the signals caught since the last look: a stop signal ends the program.

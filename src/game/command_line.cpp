@@ -37,6 +37,13 @@ int refuse(std::ostream& err, const std::string& what) {
   return 2;
 }
 
+// A notice that cannot be written (a full disk, a closed pipe) is a failure, not a success.
+int show(std::ostream& out, std::ostream& err, const char* text) {
+  if (out << text << std::flush) return 0;
+  err << "zarn: cannot write to standard output\n";
+  return 1;
+}
+
 }  // namespace
 
 std::optional<int> readCommandLine(int argc, char* argv[], std::ostream& out, std::ostream& err) {
@@ -50,14 +57,12 @@ std::optional<int> readCommandLine(int argc, char* argv[], std::ostream& out, st
           return refuse(err, std::string("unexpected argument '") + argv[optind] + "'");
         return std::nullopt;
       case 'h':
-        out << kUsage;
-        return 0;
+        return show(out, err, kUsage);
       case 'v':
-        out << kVersion;
-        return 0;
+        return show(out, err, kVersion);
       default:
-        // getopt_long has moved past the wrong option; name it as it was typed.
-        return refuse(err, std::string("unrecognized option '") + argv[at] + "'");
+        // getopt_long has moved past the wrong option; it is named as it was typed.
+        return refuse(err, std::string("invalid option '") + argv[at] + "'");
     }
   }
 }

@@ -56,6 +56,7 @@ PtySession::PtySession(const PtyOptions& options) {
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, &settings, &size) != 0) return;
   slaveName_ = ttyname(slave);
+  settingsBeforeStart_ = terminalSettings();
   int outputSlave = -1;
   if (options.outputToSecondTerminal &&
       openpty(&outputMaster_, &outputSlave, nullptr, &settings, &size) != 0)

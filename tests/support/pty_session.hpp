@@ -47,8 +47,10 @@ class PtySession {
   // time (it is then killed).
   int finish(int millis = kWaitMillis);
 
-  // `stty -g` of the input terminal: its settings, as a shell would save them.
+  // `stty -g` of the input terminal: its settings, as a shell would save them; now, and as
+  // they were before the program started.
   std::string terminalSettings() const;
+  const std::string& settingsBeforeStart() const { return settingsBeforeStart_; }
   // With the output on a second terminal: that terminal goes away.
   void closeOutputTerminal();
 
@@ -63,6 +65,7 @@ class PtySession {
   int master_ = -1;
   int outputMaster_ = -1;
   std::string slaveName_;
+  std::string settingsBeforeStart_;
   pid_t pid_ = -1;
   bool reaped_ = false;
   bool ended_ = false;
