@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of the program's work: move generation, the computer's scoring of one step, and
 // whole self-play games in-process against the floor of only writing their bytes. Ends
 // with a signature of a fixed workload, so that any change of behaviour shows as a changed

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing and packaging.
 #
 # A plain `cmake --install` puts the program in bin/ and its manual page in share/man/man6/,

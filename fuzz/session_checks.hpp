@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What must hold after any session, whatever was typed: the dialogue ended within bounds,
 // and the record file left behind has its layout. Shared by the fuzz target and the replay
 // of its findings in the tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: the fuzz input is the typed answers, one a line; when they run out the
 // input ends. Aborts when a session breaks any of its checks.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board picture: rows 13..24 with the points 12..1 beside them, the bar line, the
 // notes, the dice row (the roll, nothing, or the typed-dice question with its redraws),
 // rows whose men do not fit, and where the console is left.

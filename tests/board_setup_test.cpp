@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Placing men by hand: one placement and its effect on the board and the borne-off counts,
 // the errors and their banner, the completion question and the clear-board answer.
 #include "commands/board_setup.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board and the game state: the starting position, turning the board into the other
 // side's frame, and the in-memory snapshot behind SAVE and LOAD.
 #include "rules/board.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's options, through the built binary: --help and -h print the usage, --version
 // the version and the licence, both to standard output with status 0; any other argument is
 // refused on one line of standard error with status 2. None of them makes a file or reads

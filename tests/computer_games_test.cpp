@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole games against the computer through the built program, with every die typed: short
 // endgames set up by hand, the computer's choices at each level, the doubling cube, the win
 // line, the record file left behind and the recap.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console's text conventions: the free and two-character number formats, moving to a
 // column, the output column's 8-bit count, cutting typed lines into fields, converting
 // numeric fields, the text operations, the questions with their refusals and the key-wait

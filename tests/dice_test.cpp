@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decimal random generator and the dice: the values drawn from known states, the roll-off
 // after the usual seed, the 16-bit seed folded onto the 15-bit state, the faces over every
 // state and the generator's full period.

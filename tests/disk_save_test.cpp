@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The position kept on disk: SVDK writes the 37 snapshot values to DORIVOSV.DAT, one a line
 // with CR LF, and LDDK reads them back in a later run. A file that is missing, cut short,
 // too long, damaged or holding a value its field cannot hold changes nothing and prints

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The doubling cube against the computer: the pip counts, when the computer offers and when it
 // takes the person's double, the dialogue of both, and how the cube passes between the sides.
 #include "computer/doubling_cube.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole example sessions, run in-process and through the built binary: the transcript
 // byte for byte (notice lines masked), the record file left behind and the exit status.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults and hostile input, run through the built program as a child process: a record file
 // that cannot be made or written, input that ends at every kind of question, a signal at a
 // question, standard output closed under the program, and lines that no keyboard would type.

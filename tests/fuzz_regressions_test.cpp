@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays the inputs the fuzzer has found, and the session scripts it starts from, with the
 // fuzz target's own checks: bounded dialogue, exit status, record layout, no other files.
 #include <gtest/gtest.h>

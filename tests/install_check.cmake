@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch prefix and checks that the tree holds the program and
 # its manual page.
 file(REMOVE_RECURSE ${PREFIX})

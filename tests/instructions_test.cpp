@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in instructions as the whole program shows them: the title block, the eleven
 // pages with the pause between pages, the closing question and the repeat of everything.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line editing at a real terminal: the editing keys change the answer the program takes, Up
 // and Down recall the answers typed earlier in the run, Tab types a tab and completes no file
 // name, no key clears the screen, the 254-character cut applies to the edited line, Ctrl-D at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One single-die move: the question and its refusals, 99 redrawing the board, the lookup
 // in the step's list, the computer's announcements, applying the move (hits, entering,
 // bearing off, the die slot used up) and the move's record text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The legal single-die moves: the order of the list, the bar rule, blocked and hit points,
 // bearing off (all men home, exact or from the rearmost point), doubles tried once per
 // point, O's moves in its real numbers with the board left as it was, notAllHome, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer's choice of a single-die move: the score of every listed candidate, worked
 // out by hand term by term, and the move played from them, at both difficulty levels.
 #include "computer/move_scoring.hpp"

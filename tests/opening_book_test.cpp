@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer's first turn: one fixed opening move for every roll, played a die step at a
 // time from the starting position, and the book's place in whole games.
 #include "computer/opening_book.hpp"

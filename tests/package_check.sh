@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the Debian package of a build tree.
 #
 #   package_check.sh deb     CPACK BUILD_DIR SOURCE_DIR SCRATCH

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command words of the READY TO START and WANT TO CONTINUE prompts: what each word prints
 // at both prompts, and what TURN, DICE, LEVE, SAVE/LOAD, SWIT, DOUB, AUTO and LIST do to
 // the game that follows. Sessions are scripted with typed dice wherever the play must be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game record file byte for byte (quoted lines, CR LF, 128-byte blocks and the fill of
 // 26s), its replacement at every game, reading the texts back, and the recap's listing.
 #include "commands/record_file.hpp"

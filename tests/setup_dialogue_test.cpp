@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program from its start to READY TO START: the set-up questions, their refusals
 // and answer judging, the roll-off with its tie, and who moves first.
 #include <gtest/gtest.h>

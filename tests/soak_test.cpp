@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long run of the real program: a thousand self-play games back to back in one process,
 // answered through a pipe. Every game must end with a win line and a well-formed record,
 // memory must not grow from game to game, and no file but the record may appear.

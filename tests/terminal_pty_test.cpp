@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built program on a real terminal (support/pty_session.hpp): the typed line is shown
 // once, as a terminal shows it, and the program does not echo it again; prompts keep their
 // two blanks and lines end in CR LF; the interrupt key and stop signals at a question end the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole games between two people who type their dice, run through the built program and
 // in-process: each game starts from men placed by hand (a short bear-off), and the
 // transcript, the record file left behind and the exit status are checked exactly. Covered:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decimal random generator and the dice drawn from it, in exact integer arithmetic.
 #pragma once
 

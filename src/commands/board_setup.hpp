@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Placing men by hand: on an emptied board or on the board as it stands.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The position kept on disk between runs: the same 37 values as the in-memory snapshot, in
 // "DORIVOSV.DAT" in the current directory, one value a line.
 #pragma once

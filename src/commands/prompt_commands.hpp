@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command words of the READY TO START and WANT TO CONTINUE prompts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/recap.hpp"
 
 #include "commands/read_file.hpp"

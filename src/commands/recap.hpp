@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recap: the texts of the game record listed on one line.
 #pragma once
 

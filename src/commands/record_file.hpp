@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game record file: quoted lines with CR LF, written in 128-byte blocks whose last one
 // is filled with bytes of value 26.
 #pragma once

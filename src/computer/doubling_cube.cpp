@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "computer/doubling_cube.hpp"
 
 #include "console/fields.hpp"

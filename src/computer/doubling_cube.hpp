@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer's doubling decisions, made from the two sides' pip counts alone.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer's choice of a single-die move: every listed candidate is scored by a fixed
 // heuristic and the best one is played. Deterministic; the board is in the mover's frame
 // (the mover plays upward, as X does).

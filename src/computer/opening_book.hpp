@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer's first turn: one fixed opening move for every roll.
 #pragma once
 

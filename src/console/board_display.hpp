@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board picture: points 13..24 on the left, 12..1 on the right, the bar line, the notes,
 // and the dice row, where typed dice are asked for.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console operations every prompt and message goes through: printing with the output
 // column kept, the four questions with their field rules, and the fatal error report.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting a typed line into comma-separated fields, numeric conversion, and the text
 // operations the dialogue and the record lines are built with.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text of the built-in instructions, page by page.
 #include "console/instructions.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in instructions: the title block, eleven pages with pauses, the REPEAT question.
 #pragma once
 

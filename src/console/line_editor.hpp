@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line editing at a terminal: GNU Readline in its callback interface, so that the caller keeps
 // its own wait for keys and signals. The terminal is put into character mode once, for the
 // whole run, so that keys typed ahead wait unechoed until a question takes them; it gets its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The free format of numbers and the two-character format.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/posix_terminal.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real terminal: standard input and output. When both are a terminal device the line is
 // typed with line editing and history (LineEditor); when only the input is, the device echoes
 // and edits the line itself; on a pipe or file this side echoes each line read, followed by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An in-memory terminal: the answers are given as the bytes a pipe would carry, and every
 // byte written is kept. It behaves as the real terminal does on a pipe, echo included.
 #pragma once

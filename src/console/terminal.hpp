@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console's one narrow door to the outside: write bytes, tell whether a key is waiting,
 // read one line. The real terminal and the in-memory one both stand behind it.
 #pragma once

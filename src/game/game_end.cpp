@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of a game: the gammon test, the win line, the result record, the recap offer
 // and the AGAIN question.
 #include "commands/recap.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run: the title and the instructions once, then games until AGAIN is answered no.
 #include "game/session.hpp"
 

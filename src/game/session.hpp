@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one run of the program holds: the console, the one game state, the record file and
 // the dice. Passed by reference to the game flow.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program start and the set-up of every game, up to READY TO START.
 #include "commands/board_setup.hpp"
 #include "commands/prompt_commands.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The turns of a game: dice, the board picture, one single-die move per step, the end of
 // the turn with the computer's double offer, and the CONTINUE question.
 #include <optional>

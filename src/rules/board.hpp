@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The starting position, the mirror of the board and the in-memory snapshot.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one record of a run: the board, the sides, the turn, the dice, the cube and the modes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One single-die move: asked of a person or announced for the computer, looked up in the
 // step's list of legal moves, and applied to the board.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The legal single-die moves of the side to move for the dice still unplayed.
 #pragma once
 

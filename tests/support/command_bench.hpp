@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A state of its own for running prompt commands through dispatchCommand, and a game in
 // progress whose every snapshot field stands away from its new-game value.
 #pragma once

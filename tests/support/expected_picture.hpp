@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Expected board pictures and record files, built from a position or the record texts by
 // the layout rules, for comparing whole transcripts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built program on a real terminal: a pseudo-terminal made with openpty, the program on
 // its slave side as the session leader with it as controlling terminal, the test typing at
 // the master side and reading everything the terminal shows.

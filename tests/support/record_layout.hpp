@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout every record file must keep, whatever happened to the game: whole 128-byte
 // blocks, lines of quote, text, quote, CR LF, then only the fill byte 26.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answers the program's questions the way players who let the computer play both sides
 // would: two people, the computer's board and dice, AUTO at READY TO START, yes at every
 // CONTINUE and a recap after every game. Drives self-play games in-process (benchmarks,

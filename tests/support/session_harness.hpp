@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for dialogue tests: run the whole program in-process on scripted input inside a
 // fresh directory, read files back, and compare transcripts with the notice lines masked.
 #pragma once
