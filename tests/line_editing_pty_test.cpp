@@ -401,5 +401,41 @@ INSTANTIATE_TEST_SUITE_P(
                       WayCase{"FatalReport", Way::kFatalReport, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Ctrl-Z stops the program with the terminal's own settings given back; continued, the program
+// takes the terminal again, draws the answer begun, and the rest of it is typed on.
+TEST(Suspend, GivesTheTerminalBackWhileStopped) {
+  ScratchDir dir;
+  PtyOptions options;
+  options.ownProcessGroup = true;
+  PtySession s(options);
+  ASSERT_TRUE(s.started());
+  const std::string before = s.settingsBeforeStart();
+  ASSERT_TRUE(answer(s, kInstructionsQ, "N") && answer(s, kRandomQ, "7") && s.waitFor(kNameQ))
+      << visible(s.output());
+  s.type("an");
+  ASSERT_TRUE(s.waitFor("an"));
+  const pid_t program = s.foregroundGroup();
+  ASSERT_GT(program, 0);
+  s.type(ctrl('Z'));
+  std::string stopped;
+  for (int i = 0; i < 100 && stopped != "T"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream stat("/proc/" + std::to_string(program) + "/stat");
+    std::string pid, name;
+    stat >> pid >> name >> stopped;
+  }
+  ASSERT_EQ(stopped, "T") << "Ctrl-Z did not stop the program";
+  EXPECT_EQ(s.terminalSettings(), before);
+  kill(-program, SIGCONT);
+  EXPECT_TRUE(s.waitFor(kNameQ + "an")) << "the answer begun is drawn again: " << visible(s.rest());
+  s.type("n\r");
+  ASSERT_TRUE(answerRestOfSetup(s)) << visible(s.output());
+  EXPECT_TRUE(s.waitFor(playersLine("ANN"))) << visible(s.rest());
+  EXPECT_NE(s.terminalSettings(), before);
+  s.type(ctrl('C'));
+  EXPECT_EQ(s.finish(), 128 + SIGINT);
+  EXPECT_EQ(s.terminalSettings(), before);
+}
+
 }  // namespace
 }  // namespace zarn::testing

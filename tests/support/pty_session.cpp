@@ -47,7 +47,32 @@ termios testTerminalSettings() {
   return t;
 }
 
+// In the child: forks; the new process takes a process group of its own and the terminal's
+// foreground and returns to run the program; this one waits for it and ends as it ended.
+void runInOwnProcessGroup() {
+  const pid_t program = fork();
+  if (program == 0) {
+    setpgid(0, 0);
+    signal(SIGTTOU, SIG_IGN);  // taking the foreground from the background
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    signal(SIGTTOU, SIG_DFL);
+    return;
+  }
+  int raw = 0;
+  while (waitpid(program, &raw, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(raw)) {
+    signal(WTERMSIG(raw), SIG_DFL);
+    raise(WTERMSIG(raw));
+  }
+  _exit(WIFEXITED(raw) ? WEXITSTATUS(raw) : 125);
+}
+
 }  // namespace
+
+pid_t PtySession::foregroundGroup() const {
+  return tcgetpgrp(master_);
+}
 
 PtySession::PtySession(const PtyOptions& options) {
   termios settings = testTerminalSettings();
@@ -79,6 +104,7 @@ PtySession::PtySession(const PtyOptions& options) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    if (options.ownProcessGroup) runInOwnProcessGroup();
     execv(ZARN_BINARY, argv.data());
     _exit(127);
   }

@@ -25,6 +25,9 @@ struct PtyOptions {
   std::string term = "xterm";           // TERM in the program's environment; empty: unset
   std::vector<std::string> args;        // the program's arguments
   bool outputToSecondTerminal = false;  // standard output on a pseudo-terminal of its own
+  // The program in a process group of its own, in the foreground, below a parent that waits
+  // for it and ends as it ended, as under a shell with job control: Ctrl-Z can then stop it.
+  bool ownProcessGroup = false;
 };
 
 class PtySession {
@@ -36,6 +39,8 @@ class PtySession {
 
   bool started() const { return pid_ > 0 && master_ >= 0; }
   pid_t pid() const { return pid_; }
+  // The terminal's foreground process group: the program's.
+  pid_t foregroundGroup() const;
 
   // Types the bytes at the keyboard.
   void type(std::string_view keys);
