@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/line_editor.hpp"
 
-// Readline's headers use FILE without including stdio.h.
 #include <readline/history.h>
 #include <readline/readline.h>
 #include <termios.h>
@@ -18,6 +17,7 @@ namespace {
 LineEditor* active = nullptr;  // the handler of a finished line is a plain function
 termios savedSettings;
 bool settingsSaved = false;
+constexpr int kHistoryLength = 10000;  // answers kept for Up and Down
 
 // Defaults a player's ~/.inputrc may change: no bracketed paste, so that answers pasted as
 // several lines are taken as several answers, and no terminal mode sequences.
@@ -90,6 +90,7 @@ LineEditor::LineEditor() {
   rl_bind_key_in_map('\t', rl_insert, vi_insertion_keymap);
   keepTheScreen();
   using_history();
+  stifle_history(kHistoryLength);
   prepareTerminal();
 }
 
