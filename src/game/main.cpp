@@ -1,4 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#ifdef __EMSCRIPTEN__
+
+#include "console/browser_terminal.hpp"
+#include "game/session.hpp"
+
+// The web edition: no options; the page starts the program and shows its end.
+int main() {
+  zarn::BrowserTerminal terminal;
+  return terminal.finish(zarn::runProgram(terminal));
+}
+
+#else
+
 #include <iostream>
 
 #include "console/posix_terminal.hpp"
@@ -11,3 +24,5 @@ int main(int argc, char* argv[]) {
   zarn::PosixTerminal terminal;
   return zarn::runProgram(terminal);
 }
+
+#endif

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "console/browser_terminal.hpp"
+
+#include <emscripten.h>
+
+// The page's side (web/page.js) is Module.zarnPage.
+
+EM_JS(void, pageWrite, (const char* bytes, std::size_t size), {
+  Module.zarnPage.write(HEAPU8.slice(bytes, bytes + size));
+});
+
+// A question has come: the page keeps the files, and shows the line typed so far unless a
+// whole line typed ahead waits for it.
+EM_JS(void, pageQuestionAsked, (), {
+  Module.zarnPage.questionAsked();
+});
+
+EM_JS(int, pageKeyTyped, (), {
+  return Module.zarnPage.keyTyped() ? 1 : 0;
+});
+
+// Resolves to 1 when a key comes, to 0 when about a millisecond has passed without one.
+EM_ASYNC_JS(int, pageWaitForKey, (), {
+  return await Module.zarnPage.waitForKey();
+});
+
+// Resolves to the length in bytes of the next line, which pageTakeLine then copies.
+EM_ASYNC_JS(int, pageNextLine, (), {
+  return await Module.zarnPage.nextLine();
+});
+
+// Copies the line and tells whether it was typed ahead of its question (so not shown yet).
+EM_JS(int, pageTakeLine, (char* into), {
+  const line = Module.zarnPage.takeLine();
+  HEAPU8.set(line.bytes, into);
+  return line.typedAhead ? 1 : 0;
+});
+
+EM_JS(void, pageProgramEnded, (int status), {
+  Module.zarnPage.programEnded(status);
+});
+
+namespace zarn {
+
+BrowserTerminal::~BrowserTerminal() {
+  flush();
+}
+
+void BrowserTerminal::flush() {
+  if (out_.empty()) return;
+  pageWrite(out_.data(), out_.size());
+  out_.clear();
+}
+
+void BrowserTerminal::beginQuestion() {
+  if (asking_) return;
+  asking_ = true;
+  pageQuestionAsked();
+}
+
+bool BrowserTerminal::keyWaiting() {
+  flush();
+  beginQuestion();
+  if (pageKeyTyped() != 0) return true;
+  return pageWaitForKey() != 0;
+}
+
+std::optional<std::string> BrowserTerminal::readLine() {
+  flush();
+  beginQuestion();
+  std::string line(static_cast<std::size_t>(pageNextLine()), '\0');
+  const bool typedAhead = pageTakeLine(line.data()) != 0;
+  asking_ = false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
+  if (typedAhead) {
+    out_.append(line);
+    out_.append("\r\n");
+  }
+  return line;
+}
+
+int BrowserTerminal::finish(int status) {
+  flush();
+  pageProgramEnded(status);
+  return status;
+}
+
+}  // namespace zarn
