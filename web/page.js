@@ -237,13 +237,13 @@
       if (!this.shown) return;
       let out = this.placeCursor(same) + this.writeChars(same, chars.length);
       if (oldLength > chars.length) {
-        // Blanks over what is left of the longer line; rows it no longer reaches are cleared,
-        // which also ends their wrapping.
-        out += ' '.repeat(oldLength - chars.length);
-        this.wrote(this.start + oldLength);
-        const lastRow = this.lastRow(chars.length);
-        if (this.lastRow(oldLength) > lastRow) {
-          out += this.moveTo((lastRow + 1) * COLUMNS) + '\x1b[J';
+        // What is left of the longer line is erased, to the end of the screen (nothing stands
+        // below the line typed). At the end of a full row the erasing starts on the next row:
+        // there it would take the row's last character.
+        if (!this.at.pending) {
+          out += '\x1b[J';
+        } else if (this.lastRow(oldLength) > this.lastRow(chars.length)) {
+          out += this.moveTo(this.at.offset) + '\x1b[J';
         }
       }
       term.write(out + this.placeCursor(cursor));
