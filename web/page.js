@@ -235,7 +235,10 @@
       this.chars = chars;
       this.cursor = cursor;
       if (!this.shown) return;
-      let out = this.placeCursor(same) + this.writeChars(same, chars.length);
+      // Waiting at the end of a full row is the right place to write from: the next character
+      // wraps there (a move down would not scroll at the bottom of the screen).
+      const from = this.at.offset === this.start + same ? '' : this.placeCursor(same);
+      let out = from + this.writeChars(same, chars.length);
       if (oldLength > chars.length) {
         // What is left of the longer line is erased, to the end of the screen (nothing stands
         // below the line typed). At the end of a full row the erasing starts on the next row:
