@@ -24,6 +24,7 @@ command -v "${CHROMEDRIVER:-chromedriver}" >/dev/null || need+=(chromium-driver)
 [[ -x $py ]] && "$py" -c 'import selenium' 2>/dev/null || need+=(python3-selenium)
 if [[ ${ZARN_WEB_SKIP_BUILD:-0} != 1 ]]; then
   command -v emcc >/dev/null || need+=(emscripten)
+  command -v npm >/dev/null || need+=(npm)
 fi
 if ((${#need[@]})); then
   log "installing ${need[*]}"
