@@ -97,6 +97,8 @@ class LineEditing(BrowserTest):
         ("Delete under the cursor", ["jxones", "HOME", "RIGHT", "DELETE"], "jones"),
         ("Right back to the end", ["joe", "LEFT", "LEFT", "RIGHT", "RIGHT", "s"], "joes"),
         ("Backspace at the start does nothing", ["bob", "HOME", "BACKSPACE", "END", "s"], "bobs"),
+        ("editing across the end of a row", ["a" * 60 + "b" * 20, "HOME", "x", "END", "BACKSPACE"],
+         "x" + "a" * 60 + "b" * 19),
         ("300 characters", [LONG], None),
     ]
 
