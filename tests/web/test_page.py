@@ -334,27 +334,24 @@ class Again(BrowserTest):
 class Picture(BrowserTest):
 
     def test_board_picture_for_the_readme(self):
-        """Example 4 typed ahead, the view scrolled to its last board, saved as
-        doc/web-board.png."""
+        """Example 4's first nine answers typed ahead: the computer's first turn is played
+        and ANN's board waits for her first move; the page is saved as doc/web-board.png."""
         ex = Example("04-against-the-computer-level-2")
         b = self.browser()
-        b.open(typeahead=ex.input.decode("latin-1"))
-        b.wait(lambda: b.state() == "ended", "the end of the session", 60)
-        row = b.js(r"""
-            const b = zarnTerminal.buffer.active;
-            for (let i = b.length - 1; i >= 0; i--)
-              if (/^13  .*O'S MOVE 25 TO 0$/.test(b.getLine(i).translateToString(true))) return i;
-            return -1;""")
-        self.assertGreaterEqual(row, 0, "a board on the screen")
-        b.js("zarnTerminal.scrollToLine(Math.max(0, arguments[0] - 4))", row)
-        view = b.wait(lambda: b.js(r"""
+        first = b"".join(ex.input.splitlines(keepends=True)[:9]).decode("latin-1")
+        b.open(typeahead=first)
+        b.wait_question("YOUR MOVE IS FROM,TO (##,##)?", -1)
+        view = b.js(r"""
             const t = zarnTerminal, b = t.buffer.active, rows = [];
             for (let i = 0; i < t.rows; i++) rows.push(b.getLine(b.viewportY + i).translateToString(true));
-            return rows;"""), "the view", 5)
+            return rows;""")
         shown = [r[:2] for r in view]
         for point in range(13, 25):
             self.assertIn(str(point), shown, "row %d of the board in view: %r" % (point, view))
-        time.sleep(0.3)  # let the renderer draw the scrolled view
+        last24 = len(shown) - 1 - shown[::-1].index("24")
+        self.assertTrue(view[last24].rstrip().endswith("YOUR MOVE IS FROM,TO (##,##)?"),
+                        "the move question beside the last row 24: %r" % view)
+        time.sleep(0.3)  # let the renderer draw the last rows
         png = b.driver.get_screenshot_as_png()
         self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
         width, height = struct.unpack(">II", png[16:24])
