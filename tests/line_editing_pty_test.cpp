@@ -16,20 +16,11 @@
 #include <thread>
 
 #include "support/pty_session.hpp"
+#include "support/questions.hpp"
 #include "support/session_harness.hpp"
 
 namespace zarn::testing {
 namespace {
-
-const std::string kInstructionsQ = "DO YOU WANT INSTRUCTIONS (YES OR NO)?  ";
-const std::string kRandomQ = "ENTER ANY RANDOM NUMBER?  ";
-const std::string kNameQ = "WHAT'S YOUR NAME?  ";
-const std::string kComputerQ = "WANT TO PLAY AGAINST THE COMPUTER (YES OR NO)?  ";
-const std::string kOpponentQ = "WHAT'S YOUR OPPONENT'S NAME?  ";
-const std::string kBoardQ = "WANT COMPUTER TO SET UP BOARD (YES OR NO)?  ";
-const std::string kTossQ = "WANT COMPUTER TO TOSS DICE (YES OR NO)?  ";
-const std::string kMoveQ = "YOUR MOVE IS FROM,TO (##,##)?  ";
-const std::string kRecordName = "DORIVORC.DAT";
 
 // The keys of an xterm (and of most terminal emulators) in their normal mode.
 const std::string kLeft = "\x1b[D";
@@ -59,8 +50,8 @@ std::string playersLine(const std::string& name) {
 
 // Answers the set-up against the computer from the name on: level 1, its board, its dice.
 bool answerRestOfSetup(PtySession& s) {
-  return answer(s, kComputerQ, "Y") && answer(s, "DIFFICULTY LEVEL (1 OR 2)?  ", "1") &&
-         answer(s, kBoardQ, "Y") && answer(s, kTossQ, "Y");
+  return answer(s, kComputerQ, "Y") && answer(s, kLevelQ, "1") && answer(s, kBoardQ, "Y") &&
+         answer(s, kTossQ, "Y");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -176,8 +167,7 @@ TEST(History, UpRecallsThePreviousMove) {
   ASSERT_TRUE(answer(s, kInstructionsQ, "N") && answer(s, kRandomQ, "7") &&
               answer(s, kNameQ, "ann") && answer(s, kComputerQ, "N") &&
               answer(s, kOpponentQ, "bob") && answer(s, kBoardQ, "Y") && answer(s, kTossQ, "N") &&
-              answer(s, "WHO GOES FIRST (O'S OR X'S)?  ", "X") &&
-              answer(s, "READY TO START (YES OR NO)?  ", "Y") &&
+              answer(s, kFirstQ, "X") && answer(s, kReadyQ, "Y") &&
               answer(s, "BOB'S DICE ROLL IS (#,#)?  ", "3,1") && answer(s, kMoveQ, "99,0"))
       << visible(s.output());
   const std::string redrawn = "BOB'S ROLL IS 3 AND 1";
@@ -360,14 +350,13 @@ TEST_P(WayOut, RestoresTheTerminalSettings) {
     case Way::kNormalEnd:
       // Two people type a turn; ANN quits at CONTINUE, wants no recap and no other game.
       s.type("7\r");
-      ASSERT_TRUE(
-          answer(s, kNameQ, "ann") && answer(s, kComputerQ, "N") && answer(s, kOpponentQ, "bob") &&
-          answer(s, kBoardQ, "Y") && answer(s, kTossQ, "N") &&
-          answer(s, "WHO GOES FIRST (O'S OR X'S)?  ", "X") &&
-          answer(s, "READY TO START (YES OR NO)?  ", "Y") &&
-          answer(s, "BOB'S DICE ROLL IS (#,#)?  ", "3,1") && answer(s, kMoveQ, "17,20") &&
-          answer(s, kMoveQ, "19,20") && answer(s, "ANN, WANT TO CONTINUE (YES OR NO)?  ", "N") &&
-          answer(s, "WANT A RECAP (YES OR NO)?  ", "N") && answer(s, "AGAIN (YES OR NO)?  ", "N"))
+      ASSERT_TRUE(answer(s, kNameQ, "ann") && answer(s, kComputerQ, "N") &&
+                  answer(s, kOpponentQ, "bob") && answer(s, kBoardQ, "Y") &&
+                  answer(s, kTossQ, "N") && answer(s, kFirstQ, "X") && answer(s, kReadyQ, "Y") &&
+                  answer(s, "BOB'S DICE ROLL IS (#,#)?  ", "3,1") && answer(s, kMoveQ, "17,20") &&
+                  answer(s, kMoveQ, "19,20") &&
+                  answer(s, "ANN, WANT TO CONTINUE (YES OR NO)?  ", "N") &&
+                  answer(s, kRecapQ, "N") && answer(s, kAgainQ, "N"))
           << visible(s.output());
       break;
     case Way::kEndOfInput:

@@ -28,16 +28,13 @@
 #include <thread>
 
 #include "support/pty_session.hpp"
+#include "support/questions.hpp"
 #include "support/session_harness.hpp"
 
 namespace zarn::testing {
 namespace {
 
 // The question waits for its answer with the prompt, its blank, and the question's blank.
-const std::string kInstructionsQ = "DO YOU WANT INSTRUCTIONS (YES OR NO)?  ";
-const std::string kRandomQ = "ENTER ANY RANDOM NUMBER?  ";
-const std::string kNameQ = "WHAT'S YOUR NAME?  ";
-const std::string kRecordName = "DORIVORC.DAT";
 
 // ---------------------------------------------------------------------------------------
 // Echo and line endings.
@@ -121,12 +118,8 @@ void PrintTo(const StopCase& c, std::ostream* os) {
 // 17-20 and 19-20; ANN is then asked whether to continue.
 bool playToContinueQuestion(PtySession& s) {
   return answer(s, kInstructionsQ, "N") && answer(s, kRandomQ, "7") && answer(s, kNameQ, "ann") &&
-         answer(s, "WANT TO PLAY AGAINST THE COMPUTER (YES OR NO)?  ", "N") &&
-         answer(s, "WHAT'S YOUR OPPONENT'S NAME?  ", "bob") &&
-         answer(s, "WANT COMPUTER TO SET UP BOARD (YES OR NO)?  ", "Y") &&
-         answer(s, "WANT COMPUTER TO TOSS DICE (YES OR NO)?  ", "N") &&
-         answer(s, "WHO GOES FIRST (O'S OR X'S)?  ", "X") &&
-         answer(s, "READY TO START (YES OR NO)?  ", "Y") &&
+         answer(s, kComputerQ, "N") && answer(s, kOpponentQ, "bob") && answer(s, kBoardQ, "Y") &&
+         answer(s, kTossQ, "N") && answer(s, kFirstQ, "X") && answer(s, kReadyQ, "Y") &&
          answer(s, "BOB'S DICE ROLL IS (#,#)?  ", "3,1") &&
          answer(s, "YOUR MOVE IS FROM,TO (##,##)?  ", "17,20") &&
          answer(s, "YOUR MOVE IS FROM,TO (##,##)?  ", "19,20") &&
@@ -272,7 +265,6 @@ TEST(TerminalGame, HandSetBearOffEndsInAGammon) {
   ScratchDir dir;
   PtySession s;
   ASSERT_TRUE(s.started());
-  const std::string moveQ = "YOUR MOVE IS FROM,TO (##,##)?  ";
   struct Step {
     std::string prompt;
     std::string typed;
@@ -281,9 +273,9 @@ TEST(TerminalGame, HandSetBearOffEndsInAGammon) {
       {kInstructionsQ, "n"},
       {kRandomQ, "7"},
       {kNameQ, "ann"},
-      {"WANT TO PLAY AGAINST THE COMPUTER (YES OR NO)?  ", "n"},
-      {"WHAT'S YOUR OPPONENT'S NAME?  ", "bob"},
-      {"WANT COMPUTER TO SET UP BOARD (YES OR NO)?  ", "n"},
+      {kComputerQ, "n"},
+      {kOpponentQ, "bob"},
+      {kBoardQ, "n"},
       {"CLEAR BOARD (YES OR NO)?  ", "y"},
       {"NUMBER OF MEN?  ", "1"},
       {"  --  O OR X?  ", "x"},
@@ -297,13 +289,13 @@ TEST(TerminalGame, HandSetBearOffEndsInAGammon) {
       {"  --  O OR X?  ", "x"},
       {"  --  ON POINT #?  ", "25"},
       {"BOARD SET UP COMPLETE (YES OR NO)?  ", "y"},
-      {"WANT COMPUTER TO TOSS DICE (YES OR NO)?  ", "n"},
-      {"WHO GOES FIRST (O'S OR X'S)?  ", "x"},
-      {"READY TO START (YES OR NO)?  ", "y"},
+      {kTossQ, "n"},
+      {kFirstQ, "x"},
+      {kReadyQ, "y"},
       {"BOB'S DICE ROLL IS (#,#)?  ", "1,2"},
-      {moveQ, "99,0"},   // look at the board again
-      {moveQ, "24,23"},  // X does not move backwards
-      {moveQ, "24,25"},  // bears the last man off with the 2
+      {kMoveQ, "99,0"},   // look at the board again
+      {kMoveQ, "24,23"},  // X does not move backwards
+      {kMoveQ, "24,25"},  // bears the last man off with the 2
   };
   for (const Step& step : steps)
     ASSERT_TRUE(answer(s, step.prompt, step.typed))
@@ -316,7 +308,7 @@ TEST(TerminalGame, HandSetBearOffEndsInAGammon) {
             visible("\"BO-24>25\"\r\n\"BO-WINS 2 PTS\"\r\n" + std::string(99, '\x1a')));
 
   s.type("n\r");
-  ASSERT_TRUE(answer(s, "AGAIN (YES OR NO)?  ", "n"));
+  ASSERT_TRUE(answer(s, kAgainQ, "n"));
   EXPECT_EQ(s.finish(), 0);
 
   const std::string placeX24 = "NUMBER OF MEN?  1\n  --  O OR X?  x\n  --  ON POINT #?  24\n\r\n";
@@ -324,7 +316,7 @@ TEST(TerminalGame, HandSetBearOffEndsInAGammon) {
   const std::string placeXOff = "NUMBER OF MEN?  14\n  --  O OR X?  x\n  --  ON POINT #?  25\n\r\n";
   // Row 24: the X man in column 5, the O man of point 1 in column 26, the number 1 in
   // column 29, and the move question from column 33.
-  const std::string row24 = "24  X" + blanks(20) + "O" + " " + " 1 " + blanks(2) + moveQ;
+  const std::string row24 = "24  X" + blanks(20) + "O" + " " + " 1 " + blanks(2) + kMoveQ;
   const std::string expected =
       kRandomQ + "7\n" + kNameQ + "ann\n" + "WANT TO PLAY AGAINST THE COMPUTER (YES OR NO)?  n\n" +
       "WHAT'S YOUR OPPONENT'S NAME?  bob\n" + "WANT COMPUTER TO SET UP BOARD (YES OR NO)?  n\n" +
@@ -341,7 +333,7 @@ TEST(TerminalGame, HandSetBearOffEndsInAGammon) {
       "\r\n\r\n\r\n\r\n" + upperRows() + crlf({emptyRow(22, "BOB'S ROLL IS 2 AND 1")}) +
       crlf({emptyRow(23, "")}) + row24 + "24,23\n" +
       // The refusal from column 9 to 21, the question again at column 33.
-      blanks(8) + "ILLEGAL MOVE!" + blanks(11) + moveQ + "24,25\n" +
+      blanks(8) + "ILLEGAL MOVE!" + blanks(11) + kMoveQ + "24,25\n" +
       // Fifteen X men off, O none off and no O man in X's home board or on O's bar (the O man
       // stands on point 1): a gammon, the cube of 1 doubled.
       "\r\nIT'S A GAMMON!\r\n" + "\r\nBOB WINS 2 GAME POINT(S)!\r\n\r\n" +
