@@ -390,6 +390,23 @@ INSTANTIATE_TEST_SUITE_P(
                       WayCase{"FatalReport", Way::kFatalReport, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A new window size redraws the answer being typed, which then goes on as before.
+TEST(Resize, RedrawsTheAnswerBeingTyped) {
+  ScratchDir dir;
+  PtySession s;
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(answer(s, kInstructionsQ, "N") && answer(s, kRandomQ, "7") && s.waitFor(kNameQ));
+  s.type("an");
+  ASSERT_TRUE(s.waitFor("an"));
+  s.resize(24, 40);
+  EXPECT_TRUE(s.waitFor("an")) << "not drawn again: " << visible(s.rest());
+  s.type("n\r");
+  ASSERT_TRUE(answerRestOfSetup(s)) << visible(s.output());
+  EXPECT_TRUE(s.waitFor(playersLine("ANN"))) << visible(s.rest());
+  ctrlC(s);
+  EXPECT_EQ(s.finish(), 128 + SIGINT);
+}
+
 // Ctrl-Z stops the program with the terminal's own settings given back; continued, the program
 // takes the terminal again, draws the answer begun, and the rest of it is typed on.
 TEST(Suspend, GivesTheTerminalBackWhileStopped) {

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -72,6 +73,13 @@ void runInOwnProcessGroup() {
 
 pid_t PtySession::foregroundGroup() const {
   return tcgetpgrp(master_);
+}
+
+void PtySession::resize(unsigned short rows, unsigned short columns) {
+  winsize size{};
+  size.ws_row = rows;
+  size.ws_col = columns;
+  ioctl(master_, TIOCSWINSZ, &size);
 }
 
 PtySession::PtySession(const PtyOptions& options) {

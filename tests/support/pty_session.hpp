@@ -41,6 +41,8 @@ class PtySession {
   pid_t pid() const { return pid_; }
   // The terminal's foreground process group: the program's.
   pid_t foregroundGroup() const;
+  // The window gets a new size; the terminal tells the program with SIGWINCH.
+  void resize(unsigned short rows, unsigned short columns);
 
   // Types the bytes at the keyboard.
   void type(std::string_view keys);
