@@ -57,6 +57,19 @@
   // start of the row the question ends on, counted in cells (a character takes one cell), and
   // whether the cursor waits at the end of a full row for the next character to wrap.
 
+  // The keys of the line being typed, as a terminal's Emacs-style line editing has them:
+  // control characters, the cursor keys (ESC [ or ESC O and a letter) and the keys sent as
+  // ESC [ number ~.
+  const CONTROL_KEYS = {
+    '\x7f': 'backspace', '\b': 'backspace', '\x01': 'home', '\x05': 'end', '\x02': 'left',
+    '\x06': 'right', '\x04': 'deleteForward', '\x0b': 'cutToEnd', '\x15': 'cutToStart',
+    '\x10': 'historyUp', '\x0e': 'historyDown',
+  };
+  const CURSOR_KEYS = {
+    A: 'historyUp', B: 'historyDown', C: 'right', D: 'left', H: 'home', F: 'end',
+  };
+  const TILDE_KEYS = { 1: 'home', 7: 'home', 4: 'end', 8: 'end', 3: 'deleteForward' };
+
   class LineEditor {
     constructor(lineFinished) {
       this.lineFinished = lineFinished;  // (text, shown): shown when typed at its question
@@ -115,26 +128,8 @@
         } else if (key === '\r' || key === '\n') {
           if (key === '\r' && keys[i + 1] === '\n') ++i;
           this.enter();
-        } else if (key === '\x7f' || key === '\b') {
-          this.backspace();
-        } else if (key === '\x01') {
-          this.moveCursor(0);
-        } else if (key === '\x05') {
-          this.moveCursor(this.chars.length);
-        } else if (key === '\x02') {
-          this.moveCursor(this.cursor - 1);
-        } else if (key === '\x06') {
-          this.moveCursor(this.cursor + 1);
-        } else if (key === '\x04') {
-          this.deleteForward();
-        } else if (key === '\x0b') {
-          this.replace(this.chars.slice(0, this.cursor), this.cursor, this.cursor);
-        } else if (key === '\x15') {
-          this.replace(this.chars.slice(this.cursor), 0, 0);
-        } else if (key === '\x10') {
-          this.historyUp();
-        } else if (key === '\x0e') {
-          this.historyDown();
+        } else if (CONTROL_KEYS[key]) {
+          this[CONTROL_KEYS[key]]();
         } else if (key === '\t' || key >= ' ') {
           this.insert(key);
         }
@@ -158,17 +153,16 @@
     }
 
     namedKey(final, params) {
-      const first = params.split(';')[0];
-      if (final === 'A') this.historyUp();
-      else if (final === 'B') this.historyDown();
-      else if (final === 'C') this.moveCursor(this.cursor + 1);
-      else if (final === 'D') this.moveCursor(this.cursor - 1);
-      else if (final === 'H' || (final === '~' && (first === '1' || first === '7'))) {
-        this.moveCursor(0);
-      } else if (final === 'F' || (final === '~' && (first === '4' || first === '8'))) {
-        this.moveCursor(this.chars.length);
-      } else if (final === '~' && first === '3') this.deleteForward();
+      const action = final === '~' ? TILDE_KEYS[params.split(';')[0]] : CURSOR_KEYS[final];
+      if (action) this[action]();
     }
+
+    left() { this.moveCursor(this.cursor - 1); }
+    right() { this.moveCursor(this.cursor + 1); }
+    home() { this.moveCursor(0); }
+    end() { this.moveCursor(this.chars.length); }
+    cutToEnd() { this.replace(this.chars.slice(0, this.cursor), this.cursor, this.cursor); }
+    cutToStart() { this.replace(this.chars.slice(this.cursor), 0, 0); }
 
     insert(ch) {
       if (this.chars.length >= LONGEST_TYPED_LINE) return;
