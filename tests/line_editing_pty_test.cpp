@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <span>
 #include <string>
 #include <thread>
 
 #include "support/pty_session.hpp"
-#include "support/questions.hpp"
 #include "support/session_harness.hpp"
 
 namespace zarn::testing {
@@ -74,8 +74,7 @@ TEST_P(EditingKeys, ChangeTheNameTaken) {
   std::ofstream("annals.txt") << "a file a completion could find\n";
   PtySession s;
   ASSERT_TRUE(s.started());
-  ASSERT_TRUE(answer(s, kInstructionsQ, "N") && answer(s, kRandomQ, "7") && s.waitFor(kNameQ))
-      << visible(s.output());
+  ASSERT_TRUE(reachNameQuestion(s)) << visible(s.output());
   s.type(GetParam().keys + "\r");
   ASSERT_TRUE(answerRestOfSetup(s)) << visible(s.output());
   EXPECT_TRUE(s.waitFor(playersLine(GetParam().name_taken))) << visible(s.output());
@@ -110,7 +109,7 @@ TEST(EditedLine, IsCutTo254Characters) {
   ScratchDir dir;
   PtySession s;
   ASSERT_TRUE(s.started());
-  ASSERT_TRUE(answer(s, kInstructionsQ, "N") && answer(s, kRandomQ, "7") && s.waitFor(kNameQ));
+  ASSERT_TRUE(reachNameQuestion(s));
   s.type(std::string(300, 'a') + kHome + "b\r");
   ASSERT_TRUE(answerRestOfSetup(s)) << visible(s.output());
   EXPECT_TRUE(s.waitFor(playersLine("B" + std::string(253, 'A')))) << visible(s.rest());
@@ -127,10 +126,7 @@ TEST(History, UpAtAYesNoQuestionRecallsTheLastAnswer) {
   ScratchDir dir;
   PtySession s;
   ASSERT_TRUE(s.started());
-  ASSERT_TRUE(answer(s, kInstructionsQ, "N") && answer(s, kRandomQ, "7") &&
-              answer(s, kNameQ, "ann") && answer(s, kComputerQ, "N") &&
-              answer(s, kOpponentQ, "bob") && answer(s, kBoardQ, "Y") && s.waitFor(kTossQ))
-      << visible(s.output());
+  ASSERT_TRUE(answerAll(s, kTwoPeopleSetUp) && s.waitFor(kTossQ)) << visible(s.output());
   s.type(kUp + "\r");
   EXPECT_TRUE(s.waitFor("LET'S HAVE A ROLL-OFF TO SEE WHO GOES FIRST!")) << visible(s.rest());
   EXPECT_EQ(s.output().find("WHO GOES FIRST (O'S OR X'S)?"), std::string::npos);
@@ -164,11 +160,10 @@ TEST(History, UpRecallsThePreviousMove) {
   ScratchDir dir;
   PtySession s;
   ASSERT_TRUE(s.started());
-  ASSERT_TRUE(answer(s, kInstructionsQ, "N") && answer(s, kRandomQ, "7") &&
-              answer(s, kNameQ, "ann") && answer(s, kComputerQ, "N") &&
-              answer(s, kOpponentQ, "bob") && answer(s, kBoardQ, "Y") && answer(s, kTossQ, "N") &&
-              answer(s, kFirstQ, "X") && answer(s, kReadyQ, "Y") &&
-              answer(s, "BOB'S DICE ROLL IS (#,#)?  ", "3,1") && answer(s, kMoveQ, "99,0"))
+  // BOB's turn up to his first move, where 99,0 is typed instead.
+  const std::span<const Step> toFirstMove = std::span(kBobsFirstTurn).first(4);
+  ASSERT_TRUE(answerAll(s, kTwoPeopleSetUp) && answerAll(s, toFirstMove) &&
+              answer(s, kMoveQ, "99,0"))
       << visible(s.output());
   const std::string redrawn = "BOB'S ROLL IS 3 AND 1";
   ASSERT_TRUE(s.waitFor(redrawn) && s.waitFor(kMoveQ)) << visible(s.rest());
@@ -179,7 +174,7 @@ TEST(History, UpRecallsThePreviousMove) {
   ASSERT_TRUE(s.waitFor(kMoveQ)) << visible(s.rest());
   // Up brings back 17,20; Down goes past the newest answer to an empty line and Up returns.
   s.type(kUp + kDown + kUp + kHome + kRight + kDelete + "9\r");
-  ASSERT_TRUE(s.waitFor("ANN, WANT TO CONTINUE (YES OR NO)?  ")) << visible(s.rest());
+  ASSERT_TRUE(s.waitFor(kAnnContinueQ)) << visible(s.rest());
   ctrlC(s);
   EXPECT_EQ(s.finish(), 128 + SIGINT);
   EXPECT_EQ(visible(readFile(dir.path() / kRecordName)),
@@ -194,7 +189,7 @@ TEST(EndOfInput, CtrlDAtAnEmptyLineEndsTheRun) {
   ScratchDir dir;
   PtySession s;
   ASSERT_TRUE(s.started());
-  ASSERT_TRUE(answer(s, kInstructionsQ, "N") && answer(s, kRandomQ, "7") && s.waitFor(kNameQ));
+  ASSERT_TRUE(reachNameQuestion(s));
   s.type(ctrl('D'));
   EXPECT_EQ(s.finish(), 0);
   EXPECT_EQ(visible(s.rest()), visible("\r\n"));
@@ -221,7 +216,7 @@ TEST_P(PlainTerminal, StillEditsAndWritesNoEscapeSequence) {
   options.term = GetParam().term;
   PtySession s(options);
   ASSERT_TRUE(s.started());
-  ASSERT_TRUE(answer(s, kInstructionsQ, "N") && answer(s, kRandomQ, "7") && s.waitFor(kNameQ));
+  ASSERT_TRUE(reachNameQuestion(s));
   s.settle(20);
   EXPECT_EQ(visible(s.output().substr(s.output().find(kInstructionsQ))),
             visible(kInstructionsQ + "N\n" + kRandomQ + "7\n" + kNameQ));
@@ -350,13 +345,9 @@ TEST_P(WayOut, RestoresTheTerminalSettings) {
     case Way::kNormalEnd:
       // Two people type a turn; ANN quits at CONTINUE, wants no recap and no other game.
       s.type("7\r");
-      ASSERT_TRUE(answer(s, kNameQ, "ann") && answer(s, kComputerQ, "N") &&
-                  answer(s, kOpponentQ, "bob") && answer(s, kBoardQ, "Y") &&
-                  answer(s, kTossQ, "N") && answer(s, kFirstQ, "X") && answer(s, kReadyQ, "Y") &&
-                  answer(s, "BOB'S DICE ROLL IS (#,#)?  ", "3,1") && answer(s, kMoveQ, "17,20") &&
-                  answer(s, kMoveQ, "19,20") &&
-                  answer(s, "ANN, WANT TO CONTINUE (YES OR NO)?  ", "N") &&
-                  answer(s, kRecapQ, "N") && answer(s, kAgainQ, "N"))
+      ASSERT_TRUE(
+          answerAll(s, std::span(kTwoPeopleSetUp).subspan(2)) && answerAll(s, kBobsFirstTurn) &&
+          answerAll(s, std::vector<Step>{{kAnnContinueQ, "N"}, {kRecapQ, "N"}, {kAgainQ, "N"}}))
           << visible(s.output());
       break;
     case Way::kEndOfInput:
@@ -395,7 +386,7 @@ TEST(Resize, RedrawsTheAnswerBeingTyped) {
   ScratchDir dir;
   PtySession s;
   ASSERT_TRUE(s.started());
-  ASSERT_TRUE(answer(s, kInstructionsQ, "N") && answer(s, kRandomQ, "7") && s.waitFor(kNameQ));
+  ASSERT_TRUE(reachNameQuestion(s));
   s.type("an");
   ASSERT_TRUE(s.waitFor("an"));
   s.resize(24, 40);
@@ -416,8 +407,7 @@ TEST(Suspend, GivesTheTerminalBackWhileStopped) {
   PtySession s(options);
   ASSERT_TRUE(s.started());
   const std::string before = s.settingsBeforeStart();
-  ASSERT_TRUE(answer(s, kInstructionsQ, "N") && answer(s, kRandomQ, "7") && s.waitFor(kNameQ))
-      << visible(s.output());
+  ASSERT_TRUE(reachNameQuestion(s)) << visible(s.output());
   s.type("an");
   ASSERT_TRUE(s.waitFor("an"));
   const pid_t program = s.foregroundGroup();

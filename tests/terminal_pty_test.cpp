@@ -28,7 +28,6 @@
 #include <thread>
 
 #include "support/pty_session.hpp"
-#include "support/questions.hpp"
 #include "support/session_harness.hpp"
 
 namespace zarn::testing {
@@ -114,18 +113,6 @@ void PrintTo(const StopCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-// Two people, the computer's board, dice typed: X (BOB) goes first with 3-1 and plays
-// 17-20 and 19-20; ANN is then asked whether to continue.
-bool playToContinueQuestion(PtySession& s) {
-  return answer(s, kInstructionsQ, "N") && answer(s, kRandomQ, "7") && answer(s, kNameQ, "ann") &&
-         answer(s, kComputerQ, "N") && answer(s, kOpponentQ, "bob") && answer(s, kBoardQ, "Y") &&
-         answer(s, kTossQ, "N") && answer(s, kFirstQ, "X") && answer(s, kReadyQ, "Y") &&
-         answer(s, "BOB'S DICE ROLL IS (#,#)?  ", "3,1") &&
-         answer(s, "YOUR MOVE IS FROM,TO (##,##)?  ", "17,20") &&
-         answer(s, "YOUR MOVE IS FROM,TO (##,##)?  ", "19,20") &&
-         s.waitFor("ANN, WANT TO CONTINUE (YES OR NO)?  ");
-}
-
 class StopAtQuestion : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(StopAtQuestion, ExitsWithSignalStatusAndKeepsTheRecordLayout) {
@@ -139,11 +126,12 @@ TEST_P(StopAtQuestion, ExitsWithSignalStatusAndKeepsTheRecordLayout) {
       ASSERT_TRUE(answer(s, kInstructionsQ, "N") && s.waitFor(kRandomQ)) << visible(s.output());
       break;
     case StopPlace::kNameQuestion:
-      ASSERT_TRUE(answer(s, kInstructionsQ, "N") && answer(s, kRandomQ, "7") && s.waitFor(kNameQ))
-          << visible(s.output());
+      ASSERT_TRUE(reachNameQuestion(s)) << visible(s.output());
       break;
     case StopPlace::kContinueQuestion:
-      ASSERT_TRUE(playToContinueQuestion(s)) << visible(s.output());
+      ASSERT_TRUE(answerAll(s, kTwoPeopleSetUp) && answerAll(s, kBobsFirstTurn) &&
+                  s.waitFor(kAnnContinueQ))
+          << visible(s.output());
       // Two move lines of 12 bytes each, then 104 fill bytes to the end of the block.
       expectedRecord = "\"BO-17>20\"\r\n\"BO-19>20\"\r\n" + std::string(104, '\x1a');
       break;
@@ -265,10 +253,6 @@ TEST(TerminalGame, HandSetBearOffEndsInAGammon) {
   ScratchDir dir;
   PtySession s;
   ASSERT_TRUE(s.started());
-  struct Step {
-    std::string prompt;
-    std::string typed;
-  };
   const Step steps[] = {
       {kInstructionsQ, "n"},
       {kRandomQ, "7"},

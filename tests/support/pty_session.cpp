@@ -219,6 +219,16 @@ bool answer(PtySession& s, const std::string& prompt, const std::string& line) {
   return true;
 }
 
+bool answerAll(PtySession& s, std::span<const Step> steps) {
+  for (const Step& step : steps)
+    if (!answer(s, step.prompt, step.typed)) return false;
+  return true;
+}
+
+bool reachNameQuestion(PtySession& s) {
+  return answer(s, kInstructionsQ, "N") && answer(s, kRandomQ, "7") && s.waitFor(kNameQ);
+}
+
 bool isRecordLayout(const std::string& bytes) {
   if (bytes.size() % 128 != 0) return false;
   std::size_t at = 0;

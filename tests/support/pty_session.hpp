@@ -10,9 +10,12 @@
 
 #include <sys/types.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/questions.hpp"
 
 namespace zarn::testing {
 
@@ -84,6 +87,30 @@ class PtySession {
 // Answers a question after it has appeared: the prompt is awaited, then the line is typed
 // with the Enter key.
 bool answer(PtySession& s, const std::string& prompt, const std::string& line);
+
+// One answer of a scripted dialogue: the question awaited and the line typed at it.
+struct Step {
+  std::string prompt;
+  std::string typed;
+};
+// Answers the steps in turn; false at the first question that does not come.
+bool answerAll(PtySession& s, std::span<const Step> steps);
+
+// Two people, ANN and BOB, on the computer's board: the answers up to the dice question.
+inline const std::vector<Step> kTwoPeopleSetUp = {
+    {kInstructionsQ, "N"}, {kRandomQ, "7"},     {kNameQ, "ann"},
+    {kComputerQ, "N"},     {kOpponentQ, "bob"}, {kBoardQ, "Y"},
+};
+// Then the players type their dice and BOB (X) goes first with 3-1, playing 17-20 and
+// 19-20; ANN is asked whether to continue next.
+inline const std::vector<Step> kBobsFirstTurn = {
+    {kTossQ, "N"},     {kFirstQ, "X"},    {kReadyQ, "Y"}, {"BOB'S DICE ROLL IS (#,#)?  ", "3,1"},
+    {kMoveQ, "17,20"}, {kMoveQ, "19,20"},
+};
+inline const std::string kAnnContinueQ = "ANN, WANT TO CONTINUE (YES OR NO)?  ";
+
+// The instructions declined and the random number given: the name question waits.
+bool reachNameQuestion(PtySession& s);
 
 // Whole 128-byte blocks of quoted CR LF lines followed only by fill bytes.
 bool isRecordLayout(const std::string& bytes);
