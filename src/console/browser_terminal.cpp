@@ -68,11 +68,10 @@ bool BrowserTerminal::keyWaiting() {
 std::optional<std::string> BrowserTerminal::readLine() {
   flush();
   beginQuestion();
-  std::string line(static_cast<std::size_t>(pageNextLine()), '\0');
-  const bool typedAhead = pageTakeLine(line.data()) != 0;
+  std::string typed(static_cast<std::size_t>(pageNextLine()), '\0');
+  const bool typedAhead = pageTakeLine(typed.data()) != 0;
   asking_ = false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
+  std::string line = takenLine(typed);
   if (typedAhead) {
     out_.append(line);
     out_.append("\r\n");

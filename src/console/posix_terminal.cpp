@@ -226,7 +226,7 @@ std::optional<std::string> PosixTerminal::readEditedLine() {
   shownLine_.clear();
   lineWritten_ = 0;
   std::optional<std::string> line = editor_->finishedLine();
-  if (line && line->size() > kMaxLineLength) line->resize(kMaxLineLength);
+  if (line) return takenLine(*line);
   return line;
 }
 

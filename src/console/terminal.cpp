@@ -3,6 +3,11 @@
 
 namespace zarn {
 
+std::string takenLine(std::string_view typed) {
+  if (!typed.empty() && typed.back() == '\r') typed.remove_suffix(1);
+  return std::string(typed.substr(0, kMaxLineLength));
+}
+
 bool LineSplitter::ready() const {
   return ended_ || pending_.find('\n', start_) != std::string::npos;
 }
@@ -15,9 +20,7 @@ std::optional<std::string> LineSplitter::take() {
     end = pending_.size();
     next = end;
   }
-  std::size_t stop = end;
-  if (stop > start_ && pending_[stop - 1] == '\r') --stop;
-  std::string line = pending_.substr(start_, std::min(stop - start_, kMaxLineLength));
+  std::string line = takenLine(std::string_view(pending_).substr(start_, end - start_));
   start_ = next;
   if (start_ > 4096 && start_ * 2 > pending_.size()) {
     pending_.erase(0, start_);

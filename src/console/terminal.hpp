@@ -31,6 +31,10 @@ class Terminal {
   virtual std::optional<std::string> readLine() = 0;
 };
 
+// The line a question takes from what was typed before the line end: a CR right before the
+// end is dropped, and characters past kMaxLineLength.
+std::string takenLine(std::string_view typed);
+
 // Cuts a byte stream into input lines: LF ends a line, a CR right before it is dropped,
 // characters past kMaxLineLength are dropped, and a last line without LF still counts.
 class LineSplitter {
