@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "console/scripted_terminal.hpp"
+#include "terminal/scripted_terminal.hpp"
 #include "game/session.hpp"
 #include "support/record_layout.hpp"
 

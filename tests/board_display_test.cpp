@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/scripted_terminal.hpp"
+#include "terminal/scripted_terminal.hpp"
 #include "rules/board.hpp"
 #include "rules/game_state.hpp"
 #include "support/session_harness.hpp"

@@ -17,7 +17,7 @@
 
 #include "console/fields.hpp"
 #include "console/number_format.hpp"
-#include "console/scripted_terminal.hpp"
+#include "terminal/scripted_terminal.hpp"
 #include "support/session_harness.hpp"
 
 namespace zarn {

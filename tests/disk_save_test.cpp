@@ -22,7 +22,7 @@
 
 #include "commands/prompt_commands.hpp"
 #include "commands/record_file.hpp"
-#include "console/scripted_terminal.hpp"
+#include "terminal/scripted_terminal.hpp"
 #include "rules/board.hpp"
 #include "rules/game_state.hpp"
 #include "support/command_bench.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "console/scripted_terminal.hpp"
+#include "terminal/scripted_terminal.hpp"
 #include "rules/board.hpp"
 
 namespace zarn {

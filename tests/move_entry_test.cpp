@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/scripted_terminal.hpp"
+#include "terminal/scripted_terminal.hpp"
 #include "rules/board.hpp"
 #include "rules/game_state.hpp"
 #include "rules/move_generation.hpp"

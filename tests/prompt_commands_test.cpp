@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "commands/record_file.hpp"
-#include "console/scripted_terminal.hpp"
+#include "terminal/scripted_terminal.hpp"
 #include "game/session.hpp"
 #include "rules/game_state.hpp"
 #include "support/command_bench.hpp"

@@ -14,7 +14,7 @@
 
 #include "commands/recap.hpp"
 #include "console/console.hpp"
-#include "console/scripted_terminal.hpp"
+#include "terminal/scripted_terminal.hpp"
 #include "rules/game_state.hpp"
 #include "support/session_harness.hpp"
 

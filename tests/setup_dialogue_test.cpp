@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/scripted_terminal.hpp"
+#include "terminal/scripted_terminal.hpp"
 #include "game/session.hpp"
 #include "support/session_harness.hpp"
 

@@ -5,7 +5,7 @@
 //
 // The build appends this script to zarn.js, after the module factory ZarnProgram, so it runs
 // once, when the page loads. The program reaches it through Module.zarnPage (see
-// src/console/browser_terminal.cpp).
+// src/terminal/browser_terminal.cpp).
 //
 // What the browser tests rely on:
 //   window.zarnTerminal       the xterm.js Terminal; zarnTerminal.input(data) is typing

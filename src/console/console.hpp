@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/terminal.hpp"
+#include "terminal/terminal.hpp"
 
 namespace zarn {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #ifdef __EMSCRIPTEN__
 
-#include "console/browser_terminal.hpp"
+#include "terminal/browser_terminal.hpp"
 #include "game/session.hpp"
 
 // The web edition: no options; the page starts the program and shows its end.
@@ -14,7 +14,7 @@ int main() {
 
 #include <iostream>
 
-#include "console/posix_terminal.hpp"
+#include "terminal/posix_terminal.hpp"
 #include "game/command_line.hpp"
 #include "game/session.hpp"
 

@@ -10,7 +10,7 @@
 #include "commands/prompt_commands.hpp"
 #include "commands/record_file.hpp"
 #include "console/console.hpp"
-#include "console/scripted_terminal.hpp"
+#include "terminal/scripted_terminal.hpp"
 #include "rules/game_state.hpp"
 
 namespace zarn::testing {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal.hpp"
+#include "terminal/terminal.hpp"
 
 namespace zarn::testing {
 

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <vector>
 
-#include "console/scripted_terminal.hpp"
+#include "terminal/scripted_terminal.hpp"
 #include "game/session.hpp"
 
 namespace zarn::testing {

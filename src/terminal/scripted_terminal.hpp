@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/terminal.hpp"
+#include "terminal/terminal.hpp"
 
 namespace zarn {
 

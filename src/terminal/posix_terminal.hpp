@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "console/line_editor.hpp"
-#include "console/terminal.hpp"
+#include "terminal/line_editor.hpp"
+#include "terminal/terminal.hpp"
 
 namespace zarn {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "console/posix_terminal.hpp"
+#include "terminal/posix_terminal.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

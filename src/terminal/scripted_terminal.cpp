@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "console/scripted_terminal.hpp"
+#include "terminal/scripted_terminal.hpp"
 
 namespace zarn {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "console/browser_terminal.hpp"
+#include "terminal/browser_terminal.hpp"
 
 #include <emscripten.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "console/terminal.hpp"
+#include "terminal/terminal.hpp"
 
 namespace zarn {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "console/terminal.hpp"
+#include "terminal/terminal.hpp"
 
 namespace zarn {
 
