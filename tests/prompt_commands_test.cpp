@@ -511,7 +511,7 @@ class SelfPlayAnswers : public Terminal {
   explicit SelfPlayAnswers(Answers first) : script_(std::move(first)) {}
   void write(std::string_view bytes) override { out_.append(bytes); }
   void flush() override {}
-  bool keyWaiting() override { return true; }
+  std::uint32_t waitForFirstKey() override { return 1; }
   std::optional<std::string> readLine() override {
     std::optional<std::string> a = next();
     if (a) out_ += *a + "\r\n";

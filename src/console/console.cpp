@@ -54,9 +54,7 @@ void Console::endLine() {
 }
 
 std::string Console::readAnswer() {
-  do {
-    ++keyWaitCount;
-  } while (!terminal_.keyWaiting());
+  keyWaitCount = static_cast<std::uint16_t>(keyWaitCount + terminal_.waitForFirstKey());
   std::optional<std::string> line = terminal_.readLine();
   outputColumn = 1;
   if (!line) {

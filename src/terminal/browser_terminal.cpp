@@ -15,13 +15,11 @@ EM_JS(void, pageQuestionAsked, (), {
   Module.zarnPage.questionAsked();
 });
 
-EM_JS(int, pageKeyTyped, (), {
-  return Module.zarnPage.keyTyped() ? 1 : 0;
-});
-
-// Resolves to 1 when a key comes, to 0 when about a millisecond has passed without one.
-EM_ASYNC_JS(int, pageWaitForKey, (), {
-  return await Module.zarnPage.waitForKey();
+// Resolves, when the first key of the answer is there, to the number of key checks the wait
+// counts: 1 when it was typed already, plus the whole milliseconds waited for it. The page
+// sleeps until a key event comes.
+EM_ASYNC_JS(std::uint32_t, pageWaitForFirstKey, (), {
+  return await Module.zarnPage.waitForFirstKey();
 });
 
 // Resolves to the length in bytes of the next line, which pageTakeLine then copies.
@@ -58,11 +56,10 @@ void BrowserTerminal::beginQuestion() {
   pageQuestionAsked();
 }
 
-bool BrowserTerminal::keyWaiting() {
+std::uint32_t BrowserTerminal::waitForFirstKey() {
   flush();
   beginQuestion();
-  if (pageKeyTyped() != 0) return true;
-  return pageWaitForKey() != 0;
+  return pageWaitForFirstKey();
 }
 
 std::optional<std::string> BrowserTerminal::readLine() {

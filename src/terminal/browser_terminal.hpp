@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The web edition's terminal: the bytes go to the page, which shows them in xterm.js, and the
-// lines come from the page's line editor. Waiting gives the browser its turn (Asyncify), so a
-// key check waits about a millisecond, as at a real terminal. A line typed ahead of its
+// lines come from the page's line editor. Waiting gives the browser its turn (Asyncify) until
+// the first key of the answer comes. A line typed ahead of its
 // question is echoed here, as on a pipe; a line typed at its question the page has shown.
 #pragma once
 
@@ -17,7 +17,7 @@ class BrowserTerminal : public Terminal {
 
   void write(std::string_view bytes) override { out_.append(bytes); }
   void flush() override;
-  bool keyWaiting() override;
+  std::uint32_t waitForFirstKey() override;
   std::optional<std::string> readLine() override;
 
   // Tells the page that the run is over (it keeps the files and says so); returns the status.

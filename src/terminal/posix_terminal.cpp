@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 
@@ -57,7 +58,6 @@ void drainSignalPipe() {
 }
 
 constexpr std::size_t kOutputBufferLimit = 8192;
-constexpr int kKeyCheckMillis = 1;
 
 // Waits up to the given time (-1: without end) for input or a signal; true when input
 // (or its end) is there.
@@ -178,14 +178,20 @@ void PosixTerminal::readMore() {
   }
 }
 
-bool PosixTerminal::keyWaiting() {
+// Sleeps in poll until a key, a signal or the end of input comes: waiting costs nothing.
+std::uint32_t PosixTerminal::waitForFirstKey() {
   if (editor_ && !editor_->reading()) beginEditedLine();
   flush();
-  if (input_ == Input::Piped || lines_.ready()) return true;
+  if (input_ == Input::Piped || lines_.ready()) return 1;
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    handleSignals();
+    if (waitForInput(-1)) break;
+  }
   handleSignals();
-  const bool ready = waitForInput(kKeyCheckMillis);
-  handleSignals();
-  return ready;
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  return static_cast<std::uint32_t>(1 + waited.count());
 }
 
 // The line editor draws the question's line itself, so that it knows what stands there; the

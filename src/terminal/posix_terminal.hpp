@@ -20,7 +20,7 @@ class PosixTerminal : public Terminal {
 
   void write(std::string_view bytes) override;
   void flush() override;
-  bool keyWaiting() override;
+  std::uint32_t waitForFirstKey() override;
   std::optional<std::string> readLine() override;
 
   // Where the lines come from: a pipe or file, a terminal that edits the line itself (the

@@ -8,12 +8,10 @@ ScriptedTerminal::ScriptedTerminal(std::string input, bool echo) : echo_(echo) {
   lines_.endOfInput();
 }
 
-bool ScriptedTerminal::keyWaiting() {
-  if (delay_ > 0) {
-    --delay_;
-    return false;
-  }
-  return true;
+std::uint32_t ScriptedTerminal::waitForFirstKey() {
+  const auto checks = static_cast<std::uint32_t>(1 + delay_);
+  delay_ = 0;
+  return checks;
 }
 
 std::optional<std::string> ScriptedTerminal::readLine() {

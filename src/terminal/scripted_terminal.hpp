@@ -15,14 +15,14 @@ class ScriptedTerminal : public Terminal {
 
   void write(std::string_view bytes) override { output_.append(bytes); }
   void flush() override {}
-  bool keyWaiting() override;
+  std::uint32_t waitForFirstKey() override;
   std::optional<std::string> readLine() override;
 
   const std::string& output() const { return output_; }
   void clearOutput() { output_.clear(); }
   std::size_t linesRead() const { return linesRead_; }
-  // Makes the next question find no key for this many checks before the answer comes,
-  // as a player who takes time to type would.
+  // Makes the next question wait this many milliseconds (checks) for its first key, as a
+  // player who takes time to type would.
   void delayNextAnswer(int checks) { delay_ = checks; }
 
  private:

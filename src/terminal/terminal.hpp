@@ -3,6 +3,7 @@
 // read one line. The real terminal and the in-memory one both stand behind it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,10 @@ class Terminal {
   // Appends bytes to the output; they may be held in a buffer until the next read or flush.
   virtual void write(std::string_view bytes) = 0;
   virtual void flush() = 0;
-  // One check whether the first key of the answer is there (or input has ended).
-  virtual bool keyWaiting() = 0;
+  // Waits until the first key of the answer is there (or input has ended) and returns the
+  // number of key checks the wait counts: one when the key is there already, plus one for
+  // every whole millisecond waited for it. The dice are seeded from these counts.
+  virtual std::uint32_t waitForFirstKey() = 0;
   // The next line without its line end, at most kMaxLineLength characters; nothing at the
   // end of input. Echoes the line when the input is not shown by a terminal of its own.
   virtual std::optional<std::string> readLine() = 0;

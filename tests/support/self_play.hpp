@@ -25,7 +25,7 @@ class SelfPlayTerminal : public Terminal {
 
   void write(std::string_view bytes) override;
   void flush() override {}
-  bool keyWaiting() override { return true; }
+  std::uint32_t waitForFirstKey() override { return 1; }
   std::optional<std::string> readLine() override;
 
   std::size_t bytesWritten() const { return bytesWritten_; }
