@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page around the program: the terminal, the line a player types and the lines typed
+// ahead of their question, the two files in the browser's storage, the download of the record
+// file, and the notice at the program's end with "Play again". The pieces are modules of
+// their own; this one makes them and wires them together.
+//
+// What scripts and the browser tests rely on:
+//   window.zarnTerminal       the xterm.js Terminal; zarnTerminal.input(data) is typing
+//   window.zarnState          'loading' | 'running' | 'ended'
+//   window.zarnTypeAhead(s)   with index.html?typeahead the program starts only when this is
+//                             called, with the keys of s typed ahead (lines end in LF)
+//   window.zarnStoredFiles()  a Promise of { name: [bytes] }, the files the storage keeps
+//   #download, #status, #again
+
+import { createTerminal } from './terminal.js';
+import { LineEditor } from './line_editor.js';
+import { Files, RECORD_FILE, storedFiles } from './files.js';
+import { Runs } from './runs.js';
+
+const statusLine = document.getElementById('status');
+const againButton = document.getElementById('again');
+const downloadButton = document.getElementById('download');
+
+let compiling = null;
+function compileProgram() {
+  if (!compiling) {
+    compiling = fetch('zarn.wasm')
+      .then((response) => {
+        if (!response.ok) throw new Error(`zarn.wasm: ${response.status} ${response.statusText}`);
+        return response.arrayBuffer();
+      })
+      .then((bytes) => WebAssembly.compile(bytes));
+    compiling.catch(() => { compiling = null; });
+  }
+  return compiling;
+}
+
+function setState(state) {
+  window.zarnState = state;
+  document.body.dataset.state = state;
+}
+setState('loading');
+
+const term = createTerminal(document.getElementById('terminal'));
+window.zarnTerminal = term;
+window.zarnStoredFiles = storedFiles;
+
+function updateDownload() {
+  downloadButton.disabled = files.recordBytes() === null;
+}
+
+const files = new Files({
+  failed(error) {
+    console.warn('ZARN: the browser storage failed:', error);
+    statusLine.textContent = 'The browser\u2019s storage is not available: the files last ' +
+      'only while this page is open.';
+  },
+  stored: updateDownload,
+});
+
+function showEnd() {
+  setState('ended');
+  againButton.hidden = false;
+  updateDownload();
+}
+
+const editor = new LineEditor(term, (text, shown) => runs.lineFinished(text, shown));
+const runs = new Runs({
+  term,
+  editor,
+  files,
+  compiled: compileProgram,
+  events: {
+    stateChanged(state) {
+      setState(state);
+      if (state === 'running') updateDownload();
+    },
+    ended(status) {
+      statusLine.textContent = status === 0
+        ? 'The game has ended.'
+        : `The program stopped (exit status ${status}).`;
+      showEnd();
+    },
+    failed(what) {
+      statusLine.textContent = `The program could not run: ${what}`;
+      showEnd();
+    },
+  },
+});
+term.onData((data) => runs.typeKeys(data));
+
+downloadButton.addEventListener('click', () => {
+  const bytes = files.recordBytes();
+  if (bytes === null) return;
+  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = RECORD_FILE;
+  link.hidden = true;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+});
+
+function start() {
+  againButton.hidden = true;
+  statusLine.textContent = '';
+  runs.start();
+}
+
+againButton.addEventListener('click', () => {
+  againButton.hidden = true;
+  statusLine.textContent = '';
+  runs.again();
+});
+
+const waitForTypeAhead = new URLSearchParams(window.location.search).has('typeahead');
+let started = false;
+window.zarnTypeAhead = (text) => {
+  runs.typeKeys(String(text));
+  if (!started) {
+    started = true;
+    start();
+  }
+};
+if (waitForTypeAhead) {
+  compileProgram().catch((error) => runs.fail(error));
+} else {
+  started = true;
+  start();
+}
