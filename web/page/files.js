@@ -81,6 +81,12 @@ export class Files {
     return this.waiting.then(() => this.stored());
   }
 
+  // Before the program takes a line: a Promise when the run's folder is being brought up to
+  // date with the storage, or null when it is.
+  beforeLine() {
+    return null;
+  }
+
   // The record file of the current run, or null.
   recordBytes() {
     const path = `${FILES_DIR}/${RECORD_FILE}`;

@@ -64,11 +64,15 @@ export class Runs {
           this.keyWanted = resolve;
         }).then(() => 1 + Math.floor(performance.now() - start));
       },
-      nextLine: () => {
-        if (this.lines.length > 0) return Promise.resolve(this.lines[0].bytes.length);
-        return new Promise((resolve) => {
-          this.lineWanted = resolve;
-        });
+      nextLine: async () => {
+        const length = this.lines.length > 0 ? this.lines[0].bytes.length
+          : await new Promise((resolve) => {
+            this.lineWanted = resolve;
+          });
+        // The answer may read a file: what other pages stored since comes in first.
+        const reading = this.files.beforeLine();
+        if (reading) await reading;
+        return length;
       },
       takeLine: () => this.lines.shift(),
       programEnded: (status) => {
