@@ -16,24 +16,30 @@ import { createTerminal } from './terminal.js';
 import { LineEditor } from './line_editor.js';
 import { Files, RECORD_FILE, storedFiles } from './files.js';
 import { Runs } from './runs.js';
+import { manageCursorBlink } from './cursor.js';
 
 const statusLine = document.getElementById('status');
 const againButton = document.getElementById('again');
 const downloadButton = document.getElementById('download');
 
+// The program is compiled while it downloads (index.html asks for it early), once per page.
 let compiling = null;
 function compileProgram() {
   if (!compiling) {
     compiling = fetch('zarn.wasm')
       .then((response) => {
         if (!response.ok) throw new Error(`zarn.wasm: ${response.status} ${response.statusText}`);
-        return response.arrayBuffer();
-      })
-      .then((bytes) => WebAssembly.compile(bytes));
+        if (WebAssembly.compileStreaming &&
+            response.headers.get('Content-Type') === 'application/wasm') {
+          return WebAssembly.compileStreaming(response);
+        }
+        return response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+      });
     compiling.catch(() => { compiling = null; });
   }
   return compiling;
 }
+compileProgram().catch(() => {});
 
 function setState(state) {
   window.zarnState = state;
@@ -43,6 +49,7 @@ setState('loading');
 
 const term = createTerminal(document.getElementById('terminal'));
 window.zarnTerminal = term;
+const keyActivity = manageCursorBlink(term);
 window.zarnStoredFiles = storedFiles;
 
 function updateDownload() {
@@ -118,15 +125,14 @@ againButton.addEventListener('click', () => {
 const waitForTypeAhead = new URLSearchParams(window.location.search).has('typeahead');
 let started = false;
 window.zarnTypeAhead = (text) => {
+  keyActivity();
   runs.typeKeys(String(text));
   if (!started) {
     started = true;
     start();
   }
 };
-if (waitForTypeAhead) {
-  compileProgram().catch((error) => runs.fail(error));
-} else {
+if (!waitForTypeAhead) {
   started = true;
   start();
 }

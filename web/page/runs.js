@@ -4,6 +4,8 @@
 // reaches the page through Module.zarnPage (src/terminal/browser_terminal.cpp): its output,
 // its questions, the first key of each answer, the lines, and its end.
 
+import { Output } from './output.js';
+
 const encoder = new TextEncoder();
 
 export class Runs {
@@ -20,6 +22,7 @@ export class Runs {
     this.keyWanted = null;    // resolves the program's wait for the first key
     this.program = null;      // the current run's module
     this.ended = false;
+    this.output = new Output(term);
     this.page = this.programSide();
   }
 
@@ -50,7 +53,7 @@ export class Runs {
 
   programSide() {
     return {
-      write: (bytes) => this.term.write(bytes),
+      write: (bytes) => this.output.write(bytes),
       questionAsked: () => {
         this.files.store();
         if (this.lines.length === 0) this.editor.show();
@@ -72,6 +75,9 @@ export class Runs {
         // The answer may read a file: what other pages stored since comes in first.
         const reading = this.files.beforeLine();
         if (reading) await reading;
+        // The terminal catches up before the program writes more.
+        const drain = this.output.tooMuchWaiting();
+        if (drain) await drain;
         return length;
       },
       takeLine: () => this.lines.shift(),
