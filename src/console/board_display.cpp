@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/fields.hpp"
+#include "console/position_summary.hpp"
 
 namespace zarn {
 namespace {
@@ -107,6 +108,7 @@ bool drawOnce(GameState& g, Console& console) {
 void showBoard(GameState& g, Console& console) {
   while (!drawOnce(g, console)) {
   }
+  console.describe(positionSummary(g));
 }
 
 }  // namespace zarn

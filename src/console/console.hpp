@@ -29,6 +29,9 @@ class Console {
   std::pair<double, double> askNumberPair(std::string_view prompt);
   std::string askLine(std::string_view prompt);
 
+  // Hands the terminal a spoken description of what was just shown (no output byte).
+  void describe(std::string_view spoken) { terminal_.describe(spoken); }
+
   // Writes the report and stops the program with status 1.
   [[noreturn]] void fatalError(std::string_view code, unsigned place);
 

@@ -32,6 +32,9 @@ class Terminal {
   // The next line without its line end, at most kMaxLineLength characters; nothing at the
   // end of input. Echoes the line when the input is not shown by a terminal of its own.
   virtual std::optional<std::string> readLine() = 0;
+  // A spoken description of what was just shown, for a screen reader; it is no part of the
+  // output. Terminals without a reader ignore it.
+  virtual void describe(std::string_view /*spoken*/) {}
 };
 
 // The line a question takes from what was typed before the line end: a CR right before the
