@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the Chromium and Firefox drivers share: one page (tab) of a browser that puppeteer
+// launched, driven with real key and mouse events. The engine modules add their launch and
+// the events their watcher listens to.
+
+import path from 'node:path';
+
+import { KEYS, drainPageWatcher, emptyRecord, installPageWatcher, keySteps, removeDir } from './common.mjs';
+
+const NAVIGATION_TIMEOUT = 30000;
+
+export class PuppeteerDriver {
+  constructor(engine, browser, page, dir) {
+    this.engine = engine;
+    this.browser = browser;
+    this.page = page;
+    this.dir = dir;
+    this.downloads = path.join(dir, 'downloads');
+    this.record = emptyRecord();
+    this.closed = false;
+    page.setDefaultTimeout(NAVIGATION_TIMEOUT);
+  }
+
+  async start() {
+    // Installed before the page's own scripts run, in every document the tab loads.
+    await this.page.evaluateOnNewDocument(installPageWatcher, false);
+  }
+
+  async open(url) {
+    await this.harvestPage();
+    await this.page.goto(url, { waitUntil: 'load', timeout: NAVIGATION_TIMEOUT });
+  }
+
+  async reload() {
+    await this.harvestPage();
+    await this.page.reload({ waitUntil: 'load', timeout: NAVIGATION_TIMEOUT });
+  }
+
+  // fn: a function (called with args in the page) or an expression; its value, awaited when
+  // it is a Promise, comes back as JSON does.
+  evaluate(fn, ...args) {
+    return this.page.evaluate(fn, ...args);
+  }
+
+  async keys(items) {
+    for (const step of keySteps(items)) {
+      if (step.key) await this.page.keyboard.press(KEYS[step.key].dom);
+      else await this.page.keyboard.type(step.text);
+    }
+  }
+
+  typeText(text) {
+    return this.keys([text]);
+  }
+
+  pressKeys(...names) {
+    return this.keys(names);
+  }
+
+  click(selector) {
+    return this.page.click(selector);
+  }
+
+  screenshot() {
+    return this.page.screenshot({ type: 'png' }).then((data) => Buffer.from(data));
+  }
+
+  setViewport(width, height) {
+    return this.page.setViewport({ width, height });
+  }
+
+  cdp() {
+    throw new Error(`${this.engine} has no Chrome DevTools Protocol: mark the test chromium only`);
+  }
+
+  // What the page's own watcher holds, moved into the record (before the page goes away).
+  async harvestPage() {
+    if (this.closed) return;
+    let got;
+    try {
+      got = await this.page.evaluate(drainPageWatcher);
+    } catch {
+      return; // no page yet, or one that is going away
+    }
+    this.record.refused.push(...got.refused);
+    this.record.errors.push(...got.errors);
+  }
+
+  // The record since the last call: { requests, answers, errors, refused }.
+  async problems() {
+    await this.harvestPage();
+    const out = this.record;
+    this.record = emptyRecord();
+    return out;
+  }
+
+  async close() {
+    if (this.closed) return;
+    this.closed = true;
+    try {
+      await this.browser.close();
+    } finally {
+      removeDir(this.dir);
+    }
+  }
+}

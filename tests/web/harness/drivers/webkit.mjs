@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// WebKitGTK (Debian's webkit2gtk-driver: /usr/bin/WebKitWebDriver, whose browser is
+// MiniBrowser) over W3C WebDriver. It has no headless mode: it needs an X display (run the
+// tests under xvfb-run); without one creating the session hangs, so a missing display is an
+// error here. It has no log endpoint either: after every load the driver installs the page
+// watcher (console.error, uncaught errors, refusals of the page's policy) and reads what the
+// page asked for from performance.getEntries(); messages during the load itself are missed,
+// which the server's own log of answers makes up for as far as statuses go.
+
+import fs from 'node:fs';
+import path from 'node:path';
+
+import { KEYS, emptyRecord, installPageWatcher, keySteps, removeDir, scratchDir } from './common.mjs';
+import { WebDriverServer } from './webdriver_client.mjs';
+
+const EXECUTABLE = process.env.WEBKIT_WEBDRIVER || '/usr/bin/WebKitWebDriver';
+const SCRIPT_TIMEOUT = 60000;
+
+// The page's side of a harvest: what its watcher holds, the entries of its performance
+// timeline not reported yet, and its address; a page without a watcher gets one.
+function harvestPage(install) {
+  const w = window.__zarnWatch;
+  const all = performance.getEntries()
+    .filter((e) => e.entryType === 'navigation' || e.entryType === 'resource');
+  const from = w ? (w.entriesSeen || 0) : 0;
+  const out = {
+    installed: Boolean(w),
+    href: String(location.href),
+    entries: all.slice(from).map((e) => ({ url: e.name, status: e.responseStatus ?? null })),
+    refused: w ? w.refused.splice(0) : [],
+    errors: w ? w.errors.splice(0) : [],
+  };
+  if (!w) install(true);
+  window.__zarnWatch.entriesSeen = all.length;
+  return out;
+}
+
+// The script that calls fn (its source) with the arguments given and hands back its value,
+// awaited, or its error.
+function asyncCall(source) {
+  return `const done = arguments[arguments.length - 1];
+const args = Array.prototype.slice.call(arguments, 0, arguments.length - 1);
+Promise.resolve().then(() => (${source}).apply(null, args)).then(
+  (v) => done({ ok: v === undefined ? null : v }),
+  (e) => done({ error: String((e && e.stack) || e) }));`;
+}
+
+class WebKitDriver {
+  constructor(server, session, dir) {
+    this.engine = 'webkit';
+    this.server = server;
+    this.session = session;
+    this.dir = dir;
+    this.downloads = path.join(dir, 'Downloads');
+    this.record = emptyRecord();
+    this.closed = false;
+  }
+
+  async afterLoad() {
+    await this.harvest();
+  }
+
+  async open(url) {
+    await this.harvest();
+    await this.session.navigate(url);
+    await this.afterLoad();
+  }
+
+  async reload() {
+    await this.harvest();
+    await this.session.refresh();
+    await this.afterLoad();
+  }
+
+  async evaluate(fn, ...args) {
+    const source = typeof fn === 'function' ? fn.toString() : `() => (${fn})`;
+    const r = await this.session.executeAsync(asyncCall(source), args);
+    if (r && Object.hasOwn(r, 'error')) throw new Error(`in the page: ${r.error}`);
+    return r?.ok;
+  }
+
+  async keys(items) {
+    const actions = [];
+    for (const step of keySteps(items)) {
+      const chars = step.key ? [KEYS[step.key].webdriver] : Array.from(step.text);
+      for (const c of chars) actions.push({ type: 'keyDown', value: c }, { type: 'keyUp', value: c });
+    }
+    if (actions.length === 0) return;
+    await this.session.performActions([{ type: 'key', id: 'keyboard', actions }]);
+    await this.session.releaseActions();
+  }
+
+  typeText(text) {
+    return this.keys([text]);
+  }
+
+  pressKeys(...names) {
+    return this.keys(names);
+  }
+
+  async click(selector) {
+    await this.session.clickElement(await this.session.findElement(selector));
+  }
+
+  screenshot() {
+    return this.session.screenshot();
+  }
+
+  setViewport(width, height) {
+    return this.session.setWindowRect({ width, height });
+  }
+
+  cdp() {
+    throw new Error('webkit has no Chrome DevTools Protocol: mark the test chromium only');
+  }
+
+  async harvest() {
+    if (this.closed) return;
+    let got;
+    try {
+      got = await this.session.executeSync(`return (${harvestPage})(${installPageWatcher});`);
+    } catch {
+      return; // no page, or one going away
+    }
+    if (!got) return;
+    for (const e of got.entries) {
+      this.record.requests.push(e.url);
+      if (typeof e.status === 'number' && e.status > 0) this.record.answers.push({ url: e.url, status: e.status });
+    }
+    if (!got.installed && !got.entries.some((e) => e.url === got.href)) this.record.requests.push(got.href);
+    // A navigation that failed leaves an error page at about:blank; the session still names
+    // the address asked for.
+    const current = await this.session.currentUrl().catch(() => null);
+    if (current && current !== got.href) this.record.requests.push(current);
+    this.record.refused.push(...got.refused);
+    this.record.errors.push(...got.errors);
+  }
+
+  async problems() {
+    await this.harvest();
+    const out = this.record;
+    this.record = emptyRecord();
+    return out;
+  }
+
+  async close() {
+    if (this.closed) return;
+    this.closed = true;
+    try {
+      await this.session.close().catch(() => {});
+      await this.server.stop();
+    } finally {
+      removeDir(this.dir);
+    }
+  }
+}
+
+export async function launchWebKit() {
+  if (!process.env.DISPLAY && !process.env.WAYLAND_DISPLAY) {
+    throw new Error('WebKitGTK needs a display: run the tests under xvfb-run -a -s "-screen 0 1280x1024x24"');
+  }
+  const dir = scratchDir('webkit');
+  fs.mkdirSync(path.join(dir, 'Downloads'));
+  // A home of its own: MiniBrowser keeps its data there, and its downloads in the download
+  // folder that the home's user-dirs.dirs names.
+  fs.mkdirSync(path.join(dir, '.config'));
+  fs.writeFileSync(path.join(dir, '.config', 'user-dirs.dirs'), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
+  const env = { ...process.env, HOME: dir };
+  for (const v of ['XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_CACHE_HOME']) delete env[v];
+  const log = fs.createWriteStream(path.join(dir, 'webdriver.log'));
+  let server;
+  try {
+    server = await WebDriverServer.start(EXECUTABLE, { env, logTo: log });
+    const session = await server.newSession({});
+    await session.setTimeouts({ script: SCRIPT_TIMEOUT, pageLoad: 60000, implicit: 0 });
+    const driver = new WebKitDriver(server, session, dir);
+    await driver.setViewport(1100, 900);
+    return driver;
+  } catch (error) {
+    if (server) await server.stop();
+    removeDir(dir);
+    throw error;
+  }
+}
