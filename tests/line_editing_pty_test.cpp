@@ -3,10 +3,12 @@
 // and Down recall the answers typed earlier in the run, Tab types a tab and completes no file
 // name, no key clears the screen, the 254-character cut applies to the edited line, Ctrl-D at
 // an empty line is the end of input, and a dumb terminal still edits. The dice clock runs
-// only until the first key of an answer, and every way out of the program leaves the
-// terminal with the settings it had.
+// only until the first key of an answer, a question waiting for it costs no wake-ups, every
+// way out of the program leaves the terminal with the settings it had, and signals that come
+// while an answer is typed end nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -41,6 +43,32 @@ std::string times(int n, const std::string& keys) {
 
 void ctrlC(PtySession& s) {
   s.type(ctrl('C'));
+}
+
+// The state letter of /proc/<pid>/stat: R, S, T (stopped), ...
+std::string processState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string number, name, state;
+  stat >> number >> name >> state;
+  return state;
+}
+
+// Waits up to a second for the process to be stopped.
+bool waitUntilStopped(pid_t pid) {
+  for (int i = 0; i < 100; ++i) {
+    if (processState(pid) == "T") return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// How often the process has gone to sleep of its own accord so far; -1 when unknown.
+long voluntarySwitches(pid_t pid) {
+  const std::string key = "voluntary_ctxt_switches:";
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+  return -1;
 }
 
 // The line that names the players once the set-up against the computer is answered.
@@ -291,6 +319,49 @@ TEST(DiceClock, CountsOnlyUntilTheFirstKeyOfEachAnswer) {
       << "the time before the first key did not reach the dice";
 }
 
+// A question waiting for its answer sleeps until a key comes: over five seconds the program
+// wakes at most 20 times (a wait that looked for a key every millisecond would wake thousands
+// of times), before the first key and with part of the answer typed alike, and after a lone
+// Escape, which begins a key sequence. The answer is then taken as typed.
+struct IdleCase {
+  const char* name;
+  std::string before;  // typed at the name question before the wait
+  std::string after;   // typed after it, before Enter
+};
+
+void PrintTo(const IdleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WaitingQuestion : public ::testing::TestWithParam<IdleCase> {};
+
+TEST_P(WaitingQuestion, WakesAtMostTwentyTimesInFiveSeconds) {
+  ScratchDir dir;
+  PtySession s;
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(reachNameQuestion(s)) << visible(s.output());
+  s.type(GetParam().before);
+  s.settle(200);
+  const long before = voluntarySwitches(s.pid());
+  ASSERT_GE(before, 0);
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  const long after = voluntarySwitches(s.pid());
+  EXPECT_LE(after - before, 20) << "wake-ups while the question waited";
+  EXPECT_EQ(processState(s.pid()), "S") << "not asleep";
+  s.type(GetParam().after + "\r");
+  ASSERT_TRUE(answerRestOfSetup(s)) << visible(s.output());
+  EXPECT_TRUE(s.waitFor(playersLine("ANN"))) << visible(s.rest());
+  ctrlC(s);
+  EXPECT_EQ(s.finish(), 128 + SIGINT);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, WaitingQuestion,
+                         ::testing::Values(IdleCase{"BeforeTheFirstKey", "", "ann"},
+                                           IdleCase{"WithPartOfTheAnswerTyped", "an", "n"},
+                                           // Escape and f: one word forward, at the end already
+                                           IdleCase{"AfterALoneEscape", "ann\x1b", "f"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------------------
 // The terminal gets its settings back on every way out.
 
@@ -301,7 +372,9 @@ enum class Way {
   kTermSignal,
   kHangupSignal,
   kClosedOutput,
-  kFatalReport
+  kFatalReport,
+  kQuitKey,
+  kUserSignal
 };
 
 struct WayCase {
@@ -320,6 +393,10 @@ TEST_P(WayOut, RestoresTheTerminalSettings) {
   const WayCase& c = GetParam();
   ScratchDir dir;
   if (c.way == Way::kFatalReport) std::filesystem::create_directory(kRecordName);
+  if (c.way == Way::kQuitKey) {
+    const rlimit noCoreFile{0, 0};  // SIGQUIT dumps core by default; no file is wanted here
+    setrlimit(RLIMIT_CORE, &noCoreFile);
+  }
   PtyOptions options;
   options.outputToSecondTerminal = c.way == Way::kClosedOutput;
   PtySession s(options);
@@ -362,6 +439,12 @@ TEST_P(WayOut, RestoresTheTerminalSettings) {
     case Way::kHangupSignal:
       kill(s.pid(), SIGHUP);
       break;
+    case Way::kQuitKey:
+      s.type("\x1c");  // Ctrl-\ .
+      break;
+    case Way::kUserSignal:
+      kill(s.pid(), SIGUSR1);
+      break;
     case Way::kClosedOutput:
     case Way::kFatalReport:
       break;
@@ -378,7 +461,10 @@ INSTANTIATE_TEST_SUITE_P(
                       WayCase{"TermSignal", Way::kTermSignal, 128 + SIGTERM},
                       WayCase{"HangupSignal", Way::kHangupSignal, 128 + SIGHUP},
                       WayCase{"ClosedOutput", Way::kClosedOutput, 0},
-                      WayCase{"FatalReport", Way::kFatalReport, 1}),
+                      WayCase{"FatalReport", Way::kFatalReport, 1},
+                      // Ended by the signal itself, as its default action does.
+                      WayCase{"QuitKey", Way::kQuitKey, 1000 + SIGQUIT},
+                      WayCase{"UserSignal", Way::kUserSignal, 1000 + SIGUSR1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A new window size redraws the answer being typed, which then goes on as before.
@@ -413,14 +499,7 @@ TEST(Suspend, GivesTheTerminalBackWhileStopped) {
   const pid_t program = s.foregroundGroup();
   ASSERT_GT(program, 0);
   s.type(ctrl('Z'));
-  std::string stopped;
-  for (int i = 0; i < 100 && stopped != "T"; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream stat("/proc/" + std::to_string(program) + "/stat");
-    std::string pid, name;
-    stat >> pid >> name >> stopped;
-  }
-  ASSERT_EQ(stopped, "T") << "Ctrl-Z did not stop the program";
+  ASSERT_TRUE(waitUntilStopped(program)) << "Ctrl-Z did not stop the program";
   EXPECT_EQ(s.terminalSettings(), before);
   kill(-program, SIGCONT);
   EXPECT_TRUE(s.waitFor(kNameQ + "an")) << "the answer begun is drawn again: " << visible(s.rest());
@@ -432,6 +511,91 @@ TEST(Suspend, GivesTheTerminalBackWhileStopped) {
   EXPECT_EQ(s.finish(), 128 + SIGINT);
   EXPECT_EQ(s.terminalSettings(), before);
 }
+
+// Signals that come while a question waits end nothing: new window sizes, a stop asked for
+// (SIGTSTP) or not (SIGSTOP, after which the shell gives the terminal its own settings as it
+// takes it back), and a SIGCONT alone. They come before the first key and again with part of
+// the answer typed; the editor keeps (or takes back) the terminal, the part typed survives, and
+// the answer typed on is taken whole.
+struct InterruptionCase {
+  const char* name;
+  void (*interrupt)(PtySession& s, pid_t program);
+  bool redraws;  // the line being typed is drawn again once the program goes on
+};
+
+void PrintTo(const InterruptionCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+void newWindowSizes(PtySession& s, pid_t) {
+  for (unsigned short columns : {40, 100, 60, 80}) {
+    s.resize(24, columns);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+void continueAlone(PtySession&, pid_t program) {
+  kill(program, SIGCONT);
+}
+
+void stopAndContinue(PtySession&, pid_t program) {
+  kill(program, SIGTSTP);
+  if (waitUntilStopped(program)) kill(program, SIGCONT);
+}
+
+void stopSignalAndShellSettings(PtySession& s, pid_t program) {
+  kill(program, SIGSTOP);
+  if (waitUntilStopped(program) && s.setTerminalSettings(s.settingsBeforeStart()))
+    kill(program, SIGCONT);
+}
+
+class SignalsWhileTyping : public ::testing::TestWithParam<InterruptionCase> {};
+
+TEST_P(SignalsWhileTyping, EndNothingAndTheAnswerSurvives) {
+  const InterruptionCase& c = GetParam();
+  ScratchDir dir;
+  PtyOptions options;
+  options.ownProcessGroup = true;
+  PtySession s(options);
+  ASSERT_TRUE(s.started());
+  const std::string before = s.settingsBeforeStart();
+  ASSERT_TRUE(reachNameQuestion(s)) << visible(s.output());
+  const pid_t program = s.foregroundGroup();
+  ASSERT_GT(program, 0);
+
+  c.interrupt(s, program);
+  if (c.redraws) {
+    EXPECT_TRUE(s.waitFor(kNameQ)) << "not drawn again: " << visible(s.rest());
+  }
+  s.settle(100);
+  EXPECT_NE(s.terminalSettings(), before) << "the editor lost the terminal";
+  s.type("a");
+  ASSERT_TRUE(s.waitFor("a")) << visible(s.rest());
+
+  c.interrupt(s, program);
+  if (c.redraws) {
+    EXPECT_TRUE(s.waitFor(kNameQ + "a")) << "not drawn again: " << visible(s.rest());
+  }
+  s.settle(100);
+  EXPECT_NE(s.terminalSettings(), before) << "the editor lost the terminal";
+  EXPECT_EQ(processState(program), "S") << "the program does not wait for the answer";
+  s.type("nn" + kLeft + "\x7f\r");  // ann, and Left and Backspace erase its first n
+  ASSERT_TRUE(answerRestOfSetup(s)) << visible(s.output());
+  EXPECT_TRUE(s.waitFor(playersLine("AN"))) << visible(s.rest());
+  EXPECT_EQ(s.output().find("improper input"), std::string::npos) << visible(s.output());
+  ctrlC(s);
+  EXPECT_EQ(s.finish(), 128 + SIGINT);
+  EXPECT_EQ(s.terminalSettings(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalsWhileTyping,
+    ::testing::Values(InterruptionCase{"NewWindowSizes", newWindowSizes, false},
+                      InterruptionCase{"ContinueAlone", continueAlone, false},
+                      InterruptionCase{"StopAskedAndContinue", stopAndContinue, true},
+                      InterruptionCase{"StopSignalAndShellSettings", stopSignalAndShellSettings,
+                                       true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zarn::testing

@@ -170,6 +170,58 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
+// The terminal goes away at a question.
+//
+// Its window closed, the terminal hangs up: a read from it gives nothing or fails (EIO), and
+// that is the end of the input: status 0 and the record closed, the answer begun not taken.
+// The program that leads the terminal's session also gets SIGHUP, which may come first and
+// end the run as a hangup signal does. Either way the program ends at once.
+
+struct HangupCase {
+  const char* name;
+  bool programGetsTheSignal;  // the program leads the session; else its parent does
+  std::string begun;          // typed at the CONTINUE question before the hangup
+};
+
+void PrintTo(const HangupCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TerminalHangsUp : public ::testing::TestWithParam<HangupCase> {};
+
+TEST_P(TerminalHangsUp, EndsTheInputAndKeepsTheRecord) {
+  const HangupCase& c = GetParam();
+  ScratchDir dir;
+  PtyOptions options;
+  options.ownProcessGroup = !c.programGetsTheSignal;
+  options.parentIgnoresHangup = !c.programGetsTheSignal;
+  PtySession s(options);
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(answerAll(s, kTwoPeopleSetUp) && answerAll(s, kBobsFirstTurn) &&
+              s.waitFor(kAnnContinueQ))
+      << visible(s.output());
+  s.type(c.begun);
+  s.settle(50);
+  s.hangUp();
+  const int status = s.finish();
+  if (c.programGetsTheSignal) {
+    EXPECT_TRUE(status == 0 || status == 128 + SIGHUP) << "exit status " << status;
+  } else {
+    EXPECT_EQ(status, 0);
+  }
+  // The N begun at CONTINUE was not taken: it would have ended the game with ANN quitting.
+  const std::string bytes = readFile(dir.path() / kRecordName);
+  EXPECT_TRUE(isRecordLayout(bytes)) << visible(bytes);
+  EXPECT_EQ(visible(bytes), visible("\"BO-17>20\"\r\n\"BO-19>20\"\r\n" + std::string(104, '\x1a')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TerminalHangsUp,
+                         ::testing::Values(HangupCase{"NoSignalAtAnEmptyAnswer", false, ""},
+                                           HangupCase{"NoSignalWithAnAnswerBegun", false, "N"},
+                                           HangupCase{"SessionLeaderWithAnAnswerBegun", true, "N"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
 // The dice follow the time waited.
 
 const std::string kRollOffStart = "LET'S HAVE A ROLL-OFF TO SEE WHO GOES FIRST!\r\n";

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace zarn {
 namespace {
@@ -17,6 +18,8 @@ namespace {
 LineEditor* active = nullptr;  // the handler of a finished line is a plain function
 termios savedSettings;
 bool settingsSaved = false;
+// Set while the terminal is in the editor's character mode, for a handler of an ending signal.
+volatile std::sig_atomic_t terminalTaken = 0;
 constexpr int kHistoryLength = 10000;  // answers kept for Up and Down
 
 // Defaults a player's ~/.inputrc may change: no bracketed paste, so that answers pasted as
@@ -34,6 +37,11 @@ constexpr const char* kSettings[][2] = {
     {"output-meta", "on"},
     {"convert-meta", "off"},
 };
+
+bool sameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
 
 char* noCompletion(const char*, int) {
   return nullptr;
@@ -105,6 +113,11 @@ void LineEditor::prepareTerminal() {
   rl_prep_term_function = nullptr;
   rl_deprep_term_function = nullptr;
   prepared_ = true;
+  noteCharacterMode();
+}
+
+void LineEditor::noteCharacterMode() {
+  if (tcgetattr(STDIN_FILENO, &characterMode_) == 0) terminalTaken = settingsSaved ? 1 : 0;
 }
 
 void LineEditor::restoreTerminal() {
@@ -114,6 +127,7 @@ void LineEditor::restoreTerminal() {
   }
   if (!prepared_) return;
   prepared_ = false;
+  terminalTaken = 0;
   rl_deprep_terminal();
   std::fflush(stdout);
   if (settingsSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
@@ -156,6 +170,7 @@ void LineEditor::windowResized() {
 void LineEditor::suspend() {
   const bool wasPrepared = prepared_;
   if (wasPrepared) {
+    terminalTaken = 0;
     rl_deprep_terminal();
     std::fflush(stdout);
   }
@@ -166,8 +181,30 @@ void LineEditor::suspend() {
   sigaction(SIGTSTP, &stop, &previous);
   raise(SIGTSTP);  // stopped here until continued
   sigaction(SIGTSTP, &previous, nullptr);
-  if (wasPrepared) rl_prep_terminal(1);
+  if (wasPrepared) {
+    rl_prep_terminal(1);
+    noteCharacterMode();
+  }
   if (reading_) rl_forced_update_display();
+}
+
+void LineEditor::resumeAfterStop() {
+  termios now;
+  if (!prepared_ || tcgetattr(STDIN_FILENO, &now) != 0 || sameSettings(now, characterMode_)) return;
+  tcsetattr(STDIN_FILENO, TCSANOW, &characterMode_);
+  if (reading_) rl_forced_update_display();
+}
+
+void giveTerminalBackAtOnce() {
+  if (terminalTaken == 0) return;
+  terminalTaken = 0;
+  // Even from the background the settings are given back, rather than the program stopped.
+  sigset_t ttou, previous;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &previous);
+  tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 }  // namespace zarn

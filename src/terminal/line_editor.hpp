@@ -5,6 +5,8 @@
 // own settings back when the editor goes (or is suspended).
 #pragma once
 
+#include <termios.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,19 +32,29 @@ class LineEditor {
   void windowResized();
   // Ctrl-Z: the terminal gets its settings back while the program is stopped.
   void suspend();
+  // The program goes on after a stop it did not ask for (SIGSTOP, SIGTTIN): whoever had the
+  // terminal meanwhile may have changed its settings. Character mode is put back, and the line
+  // being typed drawn again, only when they changed.
+  void resumeAfterStop();
   // Gives the terminal its own settings back; the editor is unusable afterwards.
   void restoreTerminal();
 
  private:
   friend void lineFinished(char* line);
   void prepareTerminal();
+  void noteCharacterMode();
   void remember(const std::string& line);
 
+  termios characterMode_{};  // the settings the editor works with
   bool prepared_ = false;
   bool reading_ = false;
   bool finished_ = false;
   std::optional<std::string> line_;
   std::string prompt_;
 };
+
+// For a signal handler that ends the program: gives the terminal its own settings back at
+// once, if the editor had taken it. Safe to call from a signal handler.
+void giveTerminalBackAtOnce();
 
 }  // namespace zarn

@@ -16,6 +16,7 @@ namespace {
 volatile std::sig_atomic_t caughtSignal = 0;   // a signal that stops the program
 volatile std::sig_atomic_t windowResized = 0;  // SIGWINCH
 volatile std::sig_atomic_t suspendAsked = 0;   // SIGTSTP, while lines are edited
+volatile std::sig_atomic_t continued = 0;      // SIGCONT, while lines are edited
 int signalPipe[2] = {-1, -1};                  // the handler's wake-up for a wait in poll
 
 extern "C" void noteSignal(int sig) {
@@ -23,6 +24,8 @@ extern "C" void noteSignal(int sig) {
     windowResized = 1;
   } else if (sig == SIGTSTP) {
     suspendAsked = 1;
+  } else if (sig == SIGCONT) {
+    continued = 1;
   } else {
     caughtSignal = sig;
   }
@@ -38,6 +41,35 @@ void catchSignals(std::initializer_list<int> signals) {
   sigemptyset(&act.sa_mask);
   act.sa_flags = 0;  // no SA_RESTART: a blocked write returns so that the stop can be made
   for (int sig : signals) sigaction(sig, &act, nullptr);
+}
+
+// Signals whose default action ends the program at once, Ctrl-\ (SIGQUIT) among them: while
+// lines are edited the terminal gets its own settings back first, and then the signal ends the
+// program as it would have. A signal the program was started to ignore stays ignored.
+constexpr int kEndingSignals[] = {SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2};
+
+extern "C" void endAfterGivingTerminalBack(int sig) {
+  giveTerminalBackAtOnce();
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(sig, &byDefault, nullptr);
+  sigset_t self;
+  sigemptyset(&self);
+  sigaddset(&self, sig);
+  sigprocmask(SIG_UNBLOCK, &self, nullptr);
+  raise(sig);
+}
+
+void catchEndingSignals() {
+  struct sigaction act {};
+  act.sa_handler = endAfterGivingTerminalBack;
+  sigemptyset(&act.sa_mask);
+  for (int sig : kEndingSignals) {
+    struct sigaction previous {};
+    if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+      sigaction(sig, &act, nullptr);
+  }
 }
 
 void installSignalHandlers() {
@@ -59,11 +91,14 @@ void drainSignalPipe() {
 
 constexpr std::size_t kOutputBufferLimit = 8192;
 
-// Waits up to the given time (-1: without end) for input or a signal; true when input
-// (or its end) is there.
+// Waits up to the given time (-1: without end) for input or a signal; true when the input has
+// something to say: keys, its end, or an error (a hung-up terminal shows POLLHUP or POLLERR, a
+// closed descriptor POLLNVAL), which the read that follows then meets. A poll that fails for
+// any other reason than a signal leaves it to the read as well, rather than polling again.
 bool waitForInput(int millis) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
   const int r = ::poll(fds, signalPipe[0] >= 0 ? 2 : 1, millis);
+  if (r < 0) return errno != EINTR;
   return r > 0 && fds[0].revents != 0;
 }
 
@@ -79,7 +114,8 @@ PosixTerminal::PosixTerminal() : input_(inputKind()) {
   installSignalHandlers();
   if (input_ == Input::Edited) {
     editor_ = std::make_unique<LineEditor>();
-    catchSignals({SIGWINCH, SIGTSTP});
+    catchSignals({SIGWINCH, SIGTSTP, SIGCONT});
+    catchEndingSignals();
   }
 }
 
@@ -158,6 +194,11 @@ void PosixTerminal::handleSignals() {
   if (suspendAsked != 0) {
     suspendAsked = 0;
     editor_->suspend();
+    continued = 0;  // the suspension has taken the terminal again itself
+  }
+  if (continued != 0) {
+    continued = 0;
+    editor_->resumeAfterStop();
   }
 }
 
@@ -172,6 +213,8 @@ void PosixTerminal::readMore() {
       lines_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
       return;
     }
+    // A signal is retried; any other error (EIO once the terminal has hung up) and a read of
+    // nothing are the end of the input.
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     lines_.endOfInput();
     return;

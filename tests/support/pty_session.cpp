@@ -50,9 +50,11 @@ termios testTerminalSettings() {
 
 // In the child: forks; the new process takes a process group of its own and the terminal's
 // foreground and returns to run the program; this one waits for it and ends as it ended.
-void runInOwnProcessGroup() {
+void runInOwnProcessGroup(bool ignoreHangup) {
+  if (ignoreHangup) signal(SIGHUP, SIG_IGN);
   const pid_t program = fork();
   if (program == 0) {
+    if (ignoreHangup) signal(SIGHUP, SIG_DFL);
     setpgid(0, 0);
     signal(SIGTTOU, SIG_IGN);  // taking the foreground from the background
     tcsetpgrp(STDIN_FILENO, getpgrp());
@@ -112,7 +114,7 @@ PtySession::PtySession(const PtyOptions& options) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (options.ownProcessGroup) runInOwnProcessGroup();
+    if (options.ownProcessGroup) runInOwnProcessGroup(options.parentIgnoresHangup);
     execv(ZARN_BINARY, argv.data());
     _exit(127);
   }
@@ -188,6 +190,19 @@ std::string PtySession::terminalSettings() const {
   while (std::fgets(buf, sizeof buf, p) != nullptr) text += buf;
   const int status = pclose(p);
   return status == 0 ? text : "stty failed: " + text;
+}
+
+bool PtySession::setTerminalSettings(const std::string& settings) const {
+  std::string saved = settings;
+  while (!saved.empty() && (saved.back() == '\n' || saved.back() == '\r')) saved.pop_back();
+  const std::string command = "stty " + saved + " < " + slaveName_ + " 2>/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
+void PtySession::hangUp() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+  ended_ = true;
 }
 
 void PtySession::closeOutputTerminal() {

@@ -31,6 +31,9 @@ struct PtyOptions {
   // The program in a process group of its own, in the foreground, below a parent that waits
   // for it and ends as it ended, as under a shell with job control: Ctrl-Z can then stop it.
   bool ownProcessGroup = false;
+  // With ownProcessGroup: the parent ignores SIGHUP and outlives a hangup, so that the hangup
+  // reaches the program only as the end of its terminal, with no signal.
+  bool parentIgnoresHangup = false;
 };
 
 class PtySession {
@@ -62,8 +65,14 @@ class PtySession {
   // they were before the program started.
   std::string terminalSettings() const;
   const std::string& settingsBeforeStart() const { return settingsBeforeStart_; }
+  // `stty` of the input terminal with the given settings (as terminalSettings gave them), as
+  // a shell does when it takes the terminal back; false when stty fails.
+  bool setTerminalSettings(const std::string& settings) const;
   // With the output on a second terminal: that terminal goes away.
   void closeOutputTerminal();
+  // The terminal goes away, as when its window is closed: the master side is closed, and
+  // nothing more can be typed or read.
+  void hangUp();
 
   const std::string& output() const { return out_; }
   // The output after the mark.
