@@ -70,6 +70,23 @@ export class LineEditor {
     });
   }
 
+  // After the terminal's rows changed (the columns never do). xterm.js keeps the cursor's
+  // row but puts a cursor that waits at the end of a full row back onto the row's last cell,
+  // and a shorter screen loses the rows below the cursor first: the row's last character is
+  // written again, which leaves the cursor waiting there again, and the line from the cursor
+  // on is written again.
+  resized() {
+    if (!this.shown) return;
+    let out = '';
+    if (this.at.pending) {
+      const buffer = this.term.buffer.active;
+      const cell = buffer.getLine(buffer.baseY + buffer.cursorY)?.getCell(COLUMNS - 1);
+      out += `\x1b[${COLUMNS}G${cell?.getChars() || ' '}`;
+    }
+    out += this.writeChars(this.cursor, this.chars.length) + this.placeCursor(this.cursor);
+    if (out) this.term.write(out);
+  }
+
   // Takes the keys of one onData event (or typed-ahead text).
   take(data) {
     if (this.starting) {

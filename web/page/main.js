@@ -10,13 +10,17 @@
 //   window.zarnTypeAhead(s)   with index.html?typeahead the program starts only when this is
 //                             called, with the keys of s typed ahead (lines end in LF)
 //   window.zarnStoredFiles()  a Promise of { name: [bytes] }, the files the storage keeps
-//   #download, #status, #again
+//   #download, #status, #again, #storage-status (what the browser did not keep)
 
 import { createTerminal } from './terminal.js';
 import { LineEditor } from './line_editor.js';
 import { Files, RECORD_FILE, storedFiles } from './files.js';
 import { Runs } from './runs.js';
 import { manageCursorBlink } from './cursor.js';
+import { manageTerminalKeys } from './keyboard.js';
+import { Layout } from './layout.js';
+import { manageAnswerField } from './answer_field.js';
+import { ScreenReaderMode } from './access.js';
 
 const statusLine = document.getElementById('status');
 const againButton = document.getElementById('again');
@@ -56,11 +60,26 @@ function updateDownload() {
   downloadButton.disabled = files.recordBytes() === null;
 }
 
+// What the browser does with the files, on a line of its own under #status (which shows the
+// end notice): said while the files are not kept, empty while they are.
+const storageLine = document.createElement('p');
+storageLine.id = 'storage-status';
+storageLine.setAttribute('role', 'status');
+storageLine.style.margin = '0 0 0.5rem';
+storageLine.hidden = true;
+statusLine.after(storageLine);
+const STORAGE_NOTICES = {
+  kept: '',
+  unavailable: 'The browser\u2019s storage is not available: the files last only while this ' +
+    'page is open.',
+  'not kept': 'The browser did not keep the files: they last only while this page is open. ' +
+    'Download still gives the record of the last game.',
+};
+
 const files = new Files({
-  failed(error) {
-    console.warn('ZARN: the browser storage failed:', error);
-    statusLine.textContent = 'The browser\u2019s storage is not available: the files last ' +
-      'only while this page is open.';
+  storage(state) {
+    storageLine.textContent = STORAGE_NOTICES[state];
+    storageLine.hidden = state === 'kept';
   },
   stored: updateDownload,
 });
@@ -72,11 +91,17 @@ function showEnd() {
 }
 
 const editor = new LineEditor(term, (text, shown) => runs.lineFinished(text, shown));
+const reader = new ScreenReaderMode({
+  toggle: document.getElementById('screen-reader'),
+  log: document.getElementById('reader-log'),
+  term,
+});
 const runs = new Runs({
   term,
   editor,
   files,
   compiled: compileProgram,
+  reader,
   events: {
     stateChanged(state) {
       setState(state);
@@ -95,6 +120,22 @@ const runs = new Runs({
   },
 });
 term.onData((data) => runs.typeKeys(data));
+manageTerminalKeys(term);
+const answerField = manageAnswerField({
+  field: document.getElementById('answer'),
+  term,
+  box: document.getElementById('terminal'),
+  typeKeys: (keys) => {
+    keyActivity();
+    runs.typeKeys(keys);
+  },
+});
+new Layout({
+  term,
+  editor,
+  box: document.getElementById('terminal'),
+  field: document.getElementById('answer'),
+}).start();
 
 downloadButton.addEventListener('click', () => {
   const bytes = files.recordBytes();
@@ -119,6 +160,7 @@ function start() {
 againButton.addEventListener('click', () => {
   againButton.hidden = true;
   statusLine.textContent = '';
+  answerField.clear();
   runs.again();
 });
 

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The terminal fitted to the window. It always has 80 columns: the font is as large as the
+// width of the terminal's column allows (7 px at the smallest, 20 px at the largest) and,
+// with a mouse, shrinks down to 13 px so that 24 rows fit the height the rest of the page
+// leaves (on a touch screen the text stays as large as the width allows: the page scrolls,
+// and the player turned the phone for larger text); the rows then fill that height (24 at
+// the least; where even those do not fit, the page scrolls up and down, never sideways). A
+// new window size, a turned phone or a soft keyboard coming up refits it. Whatever the
+// sizes, the row being typed is kept in view, and on a touch screen the answer field under
+// the terminal with it where both fit.
+//
+// The sizes of a cell are measured, not assumed: xterm.js sizes its screen element to
+// 80 cells by the rows, and a cell's width and height grow with the font size.
+//
+// Rows change between the program's outputs: xterm.js puts a cursor that waits at the end of
+// a full row back onto the row's last cell when it resizes, so a resize waits until the
+// output written so far is shown, and, when the program's own output ends a full row there,
+// until it goes on. The line being typed puts itself right after a resize (LineEditor's
+// resized).
+
+import { COLUMNS, MIN_ROWS } from './terminal.js';
+
+const SMALLEST_FONT = 7;
+const READABLE_FONT = 13;
+const COARSE = window.matchMedia('(pointer: coarse)');
+const LARGEST_FONT = 20;
+const FONT_STEP = 0.25;
+const RESIZE_RETRY_MILLIS = 100;
+
+function floorToStep(size) {
+  return Math.floor(size / FONT_STEP + 1e-6) * FONT_STEP;
+}
+
+// The height of the visible part of the window, as the page is laid out (a pinch zoom does
+// not change it; a soft keyboard does).
+function visibleHeight() {
+  const view = window.visualViewport;
+  if (!view) return window.innerHeight;
+  return Math.min(window.innerHeight, view.height * view.scale);
+}
+
+export class Layout {
+  // term: the xterm.js Terminal; editor: the LineEditor; box: the element the terminal is
+  // opened in (its padding and border are the terminal's frame); field: the answer field,
+  // kept in view with the row being typed while it is shown.
+  constructor({ term, editor, box, field }) {
+    this.term = term;
+    this.editor = editor;
+    this.box = box;
+    this.field = field;
+    this.screen = term.element.querySelector('.xterm-screen');
+    this.frame = null;
+    this.rowsWanted = term.rows;
+    this.resizing = false;
+  }
+
+  start() {
+    const refit = () => this.schedule();
+    window.addEventListener('resize', refit);
+    window.visualViewport?.addEventListener('resize', refit);
+    screen.orientation?.addEventListener?.('change', refit);
+    new ResizeObserver(refit).observe(document.body);
+    this.term.onWriteParsed(() => this.scheduleInView());
+    this.term.onCursorMove(() => this.scheduleInView());
+    this.fit();
+  }
+
+  schedule() {
+    if (this.frame !== null) return;
+    this.frame = requestAnimationFrame(() => {
+      this.frame = null;
+      this.fit();
+    });
+  }
+
+  scheduleInView() {
+    if (this.viewFrame) return;
+    this.viewFrame = requestAnimationFrame(() => {
+      this.viewFrame = null;
+      this.keepTypedRowInView();
+    });
+  }
+
+  cell() {
+    const rect = this.screen.getBoundingClientRect();
+    return { width: rect.width / COLUMNS, height: rect.height / this.term.rows, rect };
+  }
+
+  // The font size and the rows for the window as it is now; the page's width can change
+  // with them (a scroll bar comes or goes), so it fits again until nothing changes.
+  fit() {
+    for (let pass = 0; pass < 3; ++pass) {
+      const width = document.documentElement.clientWidth;
+      this.fitOnce();
+      if (document.documentElement.clientWidth === width) break;
+    }
+    this.keepTypedRowInView();
+  }
+
+  fitOnce() {
+    const term = this.term;
+    const { width: cellWidth, height: cellHeight, rect } = this.cell();
+    if (!(cellWidth > 0 && cellHeight > 0)) return;  // not laid out (yet)
+    const column = this.box.parentElement;
+    const frameWidth = this.box.offsetWidth - rect.width;
+    const roomWidth = column.clientWidth - frameWidth;
+    // The height everything but the terminal's rows takes.
+    const rest = document.body.getBoundingClientRect().height - rect.height;
+    const roomHeight = visibleHeight() - rest;
+
+    const font = term.options.fontSize;
+    const widthFit = roomWidth / (COLUMNS * (cellWidth / font));
+    const heightFit = roomHeight / (MIN_ROWS * (cellHeight / font));
+    const smallestForHeight = COARSE.matches ? LARGEST_FONT : READABLE_FONT;
+    let size = Math.min(LARGEST_FONT, widthFit, Math.max(heightFit, smallestForHeight));
+    size = Math.max(SMALLEST_FONT, floorToStep(size));
+    if (size !== font) term.options.fontSize = size;
+    // The measured width decides: a cell is not always exactly proportional to the size.
+    while (term.options.fontSize > SMALLEST_FONT &&
+           this.screen.getBoundingClientRect().width > roomWidth + 0.5) {
+      term.options.fontSize = Math.max(SMALLEST_FONT, term.options.fontSize - FONT_STEP);
+    }
+    const rows = Math.max(MIN_ROWS, Math.floor((roomHeight + 0.5) / this.cell().height));
+    column.style.setProperty('--terminal-width', `${this.box.offsetWidth}px`);
+    this.setRows(rows);
+  }
+
+  setRows(rows) {
+    this.rowsWanted = rows;
+    if (rows === this.term.rows || this.resizing) return;
+    this.resizing = true;
+    this.term.write('', () => this.resizeNow());
+  }
+
+  resizeNow() {
+    const term = this.term;
+    if (this.rowsWanted === term.rows) {
+      this.resizing = false;
+      return;
+    }
+    // The program's output waits at the end of a full row: it goes on there first.
+    if (term.buffer.active.cursorX >= COLUMNS && !this.editor.shown) {
+      setTimeout(() => term.write('', () => this.resizeNow()), RESIZE_RETRY_MILLIS);
+      return;
+    }
+    this.resizing = false;
+    term.resize(COLUMNS, this.rowsWanted);
+    this.editor.resized();
+    this.scheduleInView();
+  }
+
+  // The row the cursor stands on, scrolled into the visible part of the window when it is
+  // outside it (not while the player reads the terminal's scrollback or has zoomed in).
+  keepTypedRowInView() {
+    const buffer = this.term.buffer.active;
+    const view = window.visualViewport;
+    if (buffer.viewportY !== buffer.baseY || (view && view.scale > 1.01)) return;
+    const { height, rect } = this.cell();
+    const top = rect.top + buffer.cursorY * height;
+    let bottom = top + height;
+    const viewTop = view ? view.offsetTop : 0;
+    const viewBottom = viewTop + (view ? view.height : window.innerHeight);
+    const fieldRects = this.field ? this.field.getClientRects() : [];
+    if (fieldRects.length > 0 && fieldRects[0].bottom - top <= viewBottom - viewTop) {
+      bottom = Math.max(bottom, fieldRects[0].bottom);
+    }
+    if (bottom > viewBottom) {
+      window.scrollBy(0, Math.ceil(bottom - viewBottom));
+    } else if (top < viewTop) {
+      window.scrollBy(0, Math.floor(top - viewTop));
+    }
+  }
+}
