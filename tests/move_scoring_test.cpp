@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -209,6 +211,104 @@ TEST(Selection, TheSameStateGivesTheSameMoveAndTheScorerLeavesTheBoardAlone) {
   const std::vector<std::pair<int, int>> expected{{17, 20}, {19, 20}};
   EXPECT_EQ(runs[0], expected);
   EXPECT_EQ(runs[1], expected);
+}
+
+// The heuristic written out plainly: the board after the move is copied and every point of
+// it scored again. The scorer must agree with it on every candidate of every position.
+int wholeBoardScore(const GameState& g, const Move& m) {
+  Board b = g.board;
+  int farOpp = 0, lowOwn = 25;
+  for (int p = 0; p <= 25; ++p) {
+    if (b[p] < 0) farOpp = p;
+    if (lowOwn == 25 && b[p] > 0) lowOwn = p;
+  }
+  const int f = m.from, t = m.to;
+  const bool full = g.level != 1, last = g.step == g.diceCount;
+  const int otherDie = g.dieSlots[g.diceCount >= 3 ? 4 : (m.dieSlot == 1 ? 2 : 1)];
+  int score = t == 25 ? 250 : 0;
+  if (farOpp < lowOwn) {
+    score -= t;
+    if (g.notAllHome == 1) return score;
+    if (b[f] > 1 && b[t] < 1) score += 20;
+    return score + (t % 2 == 1 ? 15 : 0);
+  }
+  if (t <= 24 && b[t] == -1) score += 1600 - 50 * t;
+  if (t <= 18) score += 500 - 20 * f;
+  if (!last && full) {
+    const int reach = g.dieSlots[g.step] + f + g.dieSlots[g.step + 1];
+    if (reach <= 24 && b[reach] == -1 && reach < 13) score += 1000;
+    if (reach <= 24 && b[reach] > 0) score += 900 - 10 * reach;
+    const bool leavesBlot =
+        g.diceCount > 3 ? (b[f] == 1 || b[f] == 3) : (g.diceCount < 3 && b[f] == 2);
+    bool joins = false;
+    if (b[t] <= 1 && g.step != 2 && !leavesBlot)
+      for (int k = std::max(0, t - 6); k < t; ++k)
+        joins = joins || (k + otherDie == t && b[k] >= 1 && (k == f || b[k] != 2));
+    if (joins) score += 1500 + (t > 18 ? 1250 : 0);
+  }
+  b[f] -= 1;
+  if (t <= 24) {
+    if (b[t] <= -1) {
+      b[t] = 0;
+      b[25] -= 1;
+      farOpp = 25;
+    }
+    b[t] += 1;
+  }
+  for (int bp = 1; bp <= 24; ++bp) {
+    if (b[bp] >= 2) score += 400 + (bp > 18 ? 400 : 0);
+    if (b[bp] != 1) continue;
+    score -= 25 * bp;
+    if (!full || bp < 10) continue;
+    for (int hp = bp + 1; hp <= std::min(bp + 9, farOpp); ++hp)
+      if (b[hp] <= -1 && (last || b[bp - otherDie] == 2)) score -= 30 * bp * -b[hp];
+  }
+  return score;
+}
+
+// Fifteen men a side dropped at random: X on its bar and points 1..24, O on 1..24 and its
+// bar, never both on one point.
+Board randomBoard(std::mt19937& rng) {
+  Board b{};
+  std::uniform_int_distribution<int> point(0, 25);
+  for (int side : {kX, kO})
+    for (int placed = 0; placed < 15;) {
+      const int p = point(rng);
+      if ((side == kX && p == 25) || (side == kO && p == 0) || b[p] * side < 0) continue;
+      b[p] += side;
+      ++placed;
+    }
+  return b;
+}
+
+TEST(WholeBoard, EveryCandidateOfRandomTurnsScoresAsTheWholeBoardAfterItsMove) {
+  std::mt19937 rng(20261224);
+  std::uniform_int_distribution<int> die(1, 6);
+  int hits = 0, candidates = 0;
+  for (int turn = 0; turn < 3000; ++turn) {
+    const int d1 = die(rng), d2 = die(rng);
+    GameState g = stateFor(randomBoard(rng), std::max(d1, d2), std::min(d1, d2), turn % 3);
+    for (g.step = 1; g.step <= g.diceCount; ++g.step) {
+      generateMoves(g);
+      if (g.moveCount == 0) break;
+      int best = 1;
+      for (int c = 1; c <= g.moveCount; ++c) {
+        const Move& m = g.moveList[c];
+        const int expected = wholeBoardScore(g, m);
+        ASSERT_EQ(scoreCandidate(g, c), expected)
+            << "turn " << turn << " step " << g.step << " move " << m.from << "->" << m.to;
+        if (expected > wholeBoardScore(g, g.moveList[best])) best = c;
+        hits += m.to <= 24 && g.board[m.to] < 0;
+        ++candidates;
+      }
+      scoredMove(g);
+      ASSERT_EQ(std::make_pair(g.moveFrom, g.moveTo),
+                std::make_pair(g.moveList[best].from, g.moveList[best].to));
+      applyMove(g, g.moveList[best]);
+    }
+  }
+  // The positions reach both ways of scoring: hits and quiet moves.
+  EXPECT_GT(hits, candidates / 20);
 }
 
 }  // namespace

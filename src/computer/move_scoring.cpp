@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "computer/move_scoring.hpp"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 namespace zarn {
 namespace {
 
@@ -41,6 +45,30 @@ bool isLastStep(const GameState& g) {
   return g.step == g.diceCount;
 }
 
+bool isHit(const Board& b, const Move& m) {
+  return m.to <= 24 && b[m.to] <= -1;
+}
+
+// The board after a candidate, read through without a copy: one man fewer on the from-point,
+// one more on the to-point, and a man hit there on O's bar.
+class BoardAfter {
+ public:
+  BoardAfter(const Board& b, const Move& m)
+      : b_(b), from_(m.from), to_(m.to <= 24 ? m.to : -1), hit_(isHit(b, m)) {}
+  int operator[](int p) const {
+    if (p == from_) return b_[p] - 1;
+    if (p == to_) return hit_ ? 1 : b_[p] + 1;
+    if (p == 25 && hit_) return b_[25] - 1;
+    return b_[p];
+  }
+
+ private:
+  const Board& b_;
+  int from_;
+  int to_;
+  bool hit_;
+};
+
 // The point this man reaches with the next two dice: a join or a hit there is worth playing
 // towards.
 int twoDiceTerm(const GameState& g, const Board& e, int f) {
@@ -68,75 +96,184 @@ int pointMakingTerm(const GameState& g, const Board& e, int f, int t, int otherD
   return 0;
 }
 
-// Blots and points of the position after the move.
-int blotsAndPoints(const GameState& g, const Board& e, int farOpp, int otherDie) {
+// What the level and the step decide for the blot terms, read once a step.
+struct BlotRules {
+  bool chargesShots;  // the full level charges shots at blots
+  bool lastStep;      // every shot counts, whatever lies otherDie below the blot
+};
+
+// A point's term without the shots at a blot: a point's bonus or a blot's charge.
+int pointCharge(int men, int bp) {
+  if (men >= 2) return kPointBonus + (bp > kLastOuterPoint ? kHomePointBonus : 0);
+  return men == 1 ? -kBlotPerPoint * bp : 0;
+}
+
+// The shots at a blot on bp: the opposing men from bp + 1 up to nine points above it, no
+// farther than farOpp.
+template <typename Position>
+int shotsAt(const Position& e, int bp, int farOpp) {
+  int shots = 0;
+  const int top = std::min(bp + kShotReach, farOpp);
+  for (int hp = bp + 1; hp <= top; ++hp)
+    if (e[hp] <= -1) shots += kShotPerPointPerMan * bp * -e[hp];
+  return shots;
+}
+
+bool chargesShotsAt(BlotRules r, int bp) {
+  return r.chargesShots && bp >= kShotFromPoint;
+}
+
+// Before the last step a blot's shots count only while the point otherDie below it holds
+// exactly two men.
+template <typename Position>
+bool shotsCount(BlotRules r, const Position& e, int bp, int otherDie) {
+  return r.lastStep || e[bp - otherDie] == 2;
+}
+
+// What point bp (1..24) of a position adds: a blot its charge and its shots, a point its
+// bonus.
+template <typename Position>
+int pointTerm(BlotRules r, const Position& e, int bp, int farOpp, int otherDie) {
+  const int men = e[bp];
+  int term = pointCharge(men, bp);
+  if (men == 1 && chargesShotsAt(r, bp) && shotsCount(r, e, bp, otherDie))
+    term -= shotsAt(e, bp, farOpp);
+  return term;
+}
+
+// Blots and points of a whole position.
+template <typename Position>
+int blotsAndPoints(BlotRules r, const Position& e, int farOpp, int otherDie) {
   int score = 0;
-  for (int bp = 1; bp <= 24; ++bp) {
-    if (e[bp] == 1) {
-      int shotPenalty = 0;
-      if (isFullLevel(g) && bp >= kShotFromPoint) {
-        for (int hp = bp + 1; hp <= bp + kShotReach && hp <= farOpp; ++hp) {
-          if (e[hp] <= -1 && (isLastStep(g) || e[bp - otherDie] == 2))
-            shotPenalty += kShotPerPointPerMan * bp * -e[hp];
-        }
-      }
-      score -= shotPenalty + kBlotPerPoint * bp;
-    } else if (e[bp] >= 2) {
-      score += kPointBonus + (bp > kLastOuterPoint ? kHomePointBonus : 0);
-    }
-  }
+  for (int bp = 1; bp <= 24; ++bp) score += pointTerm(r, e, bp, farOpp, otherDie);
   return score;
 }
 
-int contactScore(const GameState& g, const Move& c, int farOpp, int otherDie) {
-  const int f = c.from;
-  const int t = c.to;
-  Board e = g.board;
-  int score = 0;
-  if (t <= 24 && e[t] == -1) score += kHitBase - kHitPerPoint * t;
-  if (t <= kAdvanceLimit) score += kAdvanceBase - kAdvancePerPoint * f;
-  if (!isLastStep(g) && isFullLevel(g)) {
-    score += twoDiceTerm(g, e, f);
-    score += pointMakingTerm(g, e, f, t, otherDie);
-  }
-  e[f] -= 1;
-  if (t <= 24) {
-    if (e[t] <= -1) {
-      e[t] = 0;
-      e[25] -= 1;
-      farOpp = 25;
+// The blots and points of the step's position before any move, taken apart so that the
+// term of any point for any other die is read without a scan: the charges and bonuses, and
+// the shots at each blot before the test of the point otherDie below it.
+class PositionTerms {
+ public:
+  PositionTerms(const Board& b, BlotRules r, int farOpp) : b_(b), rules_(r) {
+    for (int bp = 1; bp <= 24; ++bp) {
+      charge_[bp] = pointCharge(b[bp], bp);
+      chargeTotal_ += charge_[bp];
+      if (b[bp] == 1 && chargesShotsAt(r, bp)) shots_[bp] = shotsAt(b, bp, farOpp);
+      if (shots_[bp] != 0) shotPoints_[shotCount_++] = bp;
     }
-    e[t] += 1;
   }
-  return score + blotsAndPoints(g, e, farOpp, otherDie);
-}
 
-int raceScore(const GameState& g, const Move& c) {
-  const int f = c.from;
-  const int t = c.to;
-  int score = -t;
-  if (g.notAllHome == 1) return score;
-  if (g.board[f] > 1 && g.board[t] < 1) score += kRaceSafetyBonus;
-  if (t % 2 == 1) score += kRaceOddBonus;
-  return score;
-}
+  int term(int bp, int otherDie) const {
+    if (shots_[bp] != 0 && shotsCount(rules_, b_, bp, otherDie)) return charge_[bp] - shots_[bp];
+    return charge_[bp];
+  }
+
+  int total(int otherDie) {
+    for (const Total& t : totals_)
+      if (t.otherDie == otherDie) return t.value;
+    int value = chargeTotal_;
+    for (int i = 0; i < shotCount_; ++i) {
+      const int bp = shotPoints_[i];
+      if (shotsCount(rules_, b_, bp, otherDie)) value -= shots_[bp];
+    }
+    totals_[totals_[0].otherDie < 0 ? 0 : 1] = {otherDie, value};
+    return value;
+  }
+
+ private:
+  struct Total {
+    int otherDie = -1;  // -1 until worked out
+    int value = 0;
+  };
+
+  const Board& b_;
+  BlotRules rules_;
+  std::array<int, 25> charge_{};
+  std::array<int, 25> shots_{};
+  std::array<int, 24> shotPoints_{};  // the blots with shots, shotCount_ of them
+  int shotCount_ = 0;
+  int chargeTotal_ = 0;
+  std::array<Total, 2> totals_{};  // a step's candidates have at most two other dice
+};
+
+// Scores the candidates of one step: the position is surveyed and its blots and points
+// taken apart once, and a candidate that hits nothing is scored from the few points its move
+// changes.
+class StepScorer {
+ public:
+  explicit StepScorer(const GameState& g)
+      : g_(g),
+        survey_(survey(g.board)),
+        rules_{isFullLevel(g), isLastStep(g)},
+        before_(g.board, rules_, survey_.farOpp) {}
+
+  int score(const Move& m) {
+    const int otherDie = g_.dieSlots[otherSlotOf(g_, m.dieSlot)];
+    const int bonus = m.to == kOff ? kBearOffBonus : 0;
+    if (survey_.farOpp >= survey_.lowOwn) return bonus + contactScore(m, otherDie);
+    return bonus + raceScore(m);
+  }
+
+ private:
+  int contactScore(const Move& m, int otherDie) {
+    const Board& b = g_.board;
+    const int f = m.from;
+    const int t = m.to;
+    int score = 0;
+    if (t <= 24 && b[t] == -1) score += kHitBase - kHitPerPoint * t;
+    if (t <= kAdvanceLimit) score += kAdvanceBase - kAdvancePerPoint * f;
+    if (!rules_.lastStep && rules_.chargesShots) {
+      score += twoDiceTerm(g_, b, f);
+      score += pointMakingTerm(g_, b, f, t, otherDie);
+    }
+    const BoardAfter after(b, m);
+    // A hit brings the opposing man on the bar into reach of every blot: the whole position.
+    if (isHit(b, m)) return score + blotsAndPoints(rules_, after, 25, otherDie);
+    return score + changedBlotsAndPoints(after, m, otherDie);
+  }
+
+  // Without a hit the opposing men stay where they are, so a point's term changes only when
+  // the move changes the point itself or the point otherDie below it.
+  int changedBlotsAndPoints(const BoardAfter& after, const Move& m, int otherDie) {
+    const int changed[] = {m.from, m.to, m.from + otherDie, m.to + otherDie};
+    int score = before_.total(otherDie);
+    for (std::size_t i = 0; i < std::size(changed); ++i) {
+      const int bp = changed[i];
+      if (bp < 1 || bp > 24) continue;
+      if (std::find(changed, changed + i, bp) != changed + i) continue;
+      score += pointTerm(rules_, after, bp, survey_.farOpp, otherDie) - before_.term(bp, otherDie);
+    }
+    return score;
+  }
+
+  int raceScore(const Move& m) const {
+    const int f = m.from;
+    const int t = m.to;
+    int score = -t;
+    if (g_.notAllHome == 1) return score;
+    if (g_.board[f] > 1 && g_.board[t] < 1) score += kRaceSafetyBonus;
+    if (t % 2 == 1) score += kRaceOddBonus;
+    return score;
+  }
+
+  const GameState& g_;
+  const Survey survey_;
+  const BlotRules rules_;
+  PositionTerms before_;
+};
 
 }  // namespace
 
 int scoreCandidate(const GameState& g, int c) {
-  const Move& m = g.moveList[c];
-  const Survey s = survey(g.board);
-  const int otherDie = g.dieSlots[otherSlotOf(g, m.dieSlot)];
-  const int bonus = m.to == kOff ? kBearOffBonus : 0;
-  if (s.farOpp >= s.lowOwn) return bonus + contactScore(g, m, s.farOpp, otherDie);
-  return bonus + raceScore(g, m);
+  return StepScorer(g).score(g.moveList[c]);
 }
 
 void scoredMove(GameState& g) {
+  StepScorer scorer(g);
   int bestIndex = 1;
-  int bestScore = scoreCandidate(g, 1);
+  int bestScore = scorer.score(g.moveList[1]);
   for (int c = 2; c <= g.moveCount; ++c) {
-    const int score = scoreCandidate(g, c);
+    const int score = scorer.score(g.moveList[c]);
     if (score > bestScore) {
       bestScore = score;
       bestIndex = c;
