@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "terminal/scripted_terminal.hpp"
 #include "rules/board.hpp"
 #include "rules/game_state.hpp"
 #include "support/session_harness.hpp"
+#include "terminal/scripted_terminal.hpp"
 
 namespace zarn {
 namespace {
@@ -333,6 +333,19 @@ TEST(Overflow, PointOf27OrMoreMenStartsAtColumn1) {
   Picture p("ANN", "BOB", "1", "ANN'S ROLL IS 6 AND 5");
   p.at(18) = "18  XX\r\n" + std::string(27, 'X') + " 7   ---- 25 ----     ---- 0 ----";
   p.at(24) = "24  \r\n" + std::string(30, 'O') + "\r\n" + std::string(27, ' ') + " 1   ";
+  EXPECT_EQ(s.output(), p.text()) << firstDifference(p.text(), s.output());
+  EXPECT_EQ(s.console.outputColumn, 33);
+}
+
+// The output column is counted in one byte, as the console counts it: past column 255 it
+// starts again from 0, so after 260 men on row 13 the line is taken to be at column 9 and
+// the tab to the right-hand men stays on the same line.
+TEST(Overflow, AColumnPast255WrapsAsTheConsoleCountsIt) {
+  Screen s;
+  s.g.board[13] = -260;
+  ASSERT_TRUE(s.draw());
+  Picture p("ANN", "BOB", "1", "ANN'S ROLL IS 6 AND 5");
+  p.at(13) = "13  " + std::string(260, 'O') + std::string(20, ' ') + "12  ANN'S O'S MOVE 25 TO 0";
   EXPECT_EQ(s.output(), p.text()) << firstDifference(p.text(), s.output());
   EXPECT_EQ(s.console.outputColumn, 33);
 }

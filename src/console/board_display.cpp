@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/board_display.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "console/fields.hpp"
+#include "console/number_format.hpp"
 #include "console/position_summary.hpp"
 
 namespace zarn {
@@ -17,9 +22,74 @@ constexpr int kNoteColumn = 33;
 constexpr int kXBarColumn = 50;
 constexpr const char* kBarLine = "    - - - -   BAR   - - - -";
 
-std::string menOf(int count) {
-  return std::string(static_cast<std::size_t>(std::abs(count)), count < 0 ? 'O' : 'X');
-}
+// The picture composed in one buffer and written to the console in one piece, with the output
+// column kept as the console keeps it: before the typed-dice question and at the end.
+class Picture {
+ public:
+  explicit Picture(Console& console)
+      : text_(reusedBuffer()), console_(console), column_(console.outputColumn) {
+    text_.clear();
+  }
+
+  void print(std::string_view text) {
+    text_.append(text);
+    advance(text.size());
+  }
+  void printMen(int count) {
+    const std::size_t n = static_cast<std::size_t>(std::abs(count));
+    text_.append(n, count < 0 ? 'O' : 'X');
+    advance(n);
+  }
+  void printNumber(double value) {  // free format and one blank
+    const std::size_t start = text_.size();
+    appendFreeFormat(text_, value);
+    text_ += ' ';
+    advance(text_.size() - start);
+  }
+  void printNumber2(double value) {  // two characters, right-aligned
+    const std::size_t start = text_.size();
+    appendTwoCharFormat(text_, value);
+    advance(text_.size() - start);
+  }
+  // The console's tab: a column already passed starts a new line.
+  void tabTo(int column) {
+    if (column_ > column) {
+      endLine();
+      text_.append(static_cast<std::size_t>(column - 1), ' ');
+      advance(static_cast<std::size_t>(column - 1));
+    } else if (column_ < column) {
+      text_.append(static_cast<std::size_t>(column - column_), ' ');
+      column_ = static_cast<std::uint8_t>(column);
+    }
+  }
+  void endLine() {
+    text_ += "\r\n";
+    column_ = 1;
+  }
+
+  // Hands what is composed to the console; the console is at the picture's column after it.
+  Console& console() {
+    if (!text_.empty()) console_.printText(text_);
+    text_.clear();
+    console_.outputColumn = column_;
+    return console_;
+  }
+  // Goes on from wherever the console is now (after a question, at the start of a line).
+  void resume() { column_ = console_.outputColumn; }
+
+ private:
+  void advance(std::size_t n) { column_ = static_cast<std::uint8_t>(column_ + n); }
+
+  // One buffer for every picture, kept at its largest size.
+  static std::string& reusedBuffer() {
+    thread_local std::string buffer;
+    return buffer;
+  }
+
+  std::string& text_;
+  Console& console_;
+  std::uint8_t column_;
+};
 
 bool isGoodDie(double d) {
   return isWhole(d) && d >= 1 && d <= 6;
@@ -27,9 +97,11 @@ bool isGoodDie(double d) {
 
 // The typed-dice question on the dice row; false when a die is bad and the picture must be
 // drawn again.
-bool askDice(GameState& g, Console& console) {
+bool askDice(GameState& g, Picture& picture) {
+  Console& console = picture.console();
   console.printText(g.moverName);
   const auto [a, b] = console.askNumberPair("'S DICE ROLL IS (#,#)? ");
+  picture.resume();
   if (!isGoodDie(a) || !isGoodDie(b)) return false;
   g.die1 = static_cast<int>(a);
   g.die2 = static_cast<int>(b);
@@ -38,67 +110,70 @@ bool askDice(GameState& g, Console& console) {
 }
 
 // The note of a row; false when the typed dice were bad.
-bool printNote(GameState& g, Console& console, int row) {
+bool printNote(GameState& g, Picture& picture, int row) {
   switch (row) {
     case 13:
-      console.printText(g.nameO + "'S O'S MOVE 25 TO 0");
+      picture.print(g.nameO);
+      picture.print("'S O'S MOVE 25 TO 0");
       break;
     case 14:
-      console.printText(g.nameX + "'S X'S MOVE 0 TO 25");
+      picture.print(g.nameX);
+      picture.print("'S X'S MOVE 0 TO 25");
       break;
     case 16:
-      console.printText("**  ZARN BACKGAMMON 2.1   **");
+      picture.print("**  ZARN BACKGAMMON 2.1   **");
       break;
     case 18:
-      console.printText("---- 25 ----     ---- 0 ----");
+      picture.print("---- 25 ----     ---- 0 ----");
       break;
     case 21:
-      console.printText("TURN NO.");
-      console.printNumber(std::floor(g.turnNumber));
+      picture.print("TURN NO.");
+      picture.printNumber(std::floor(g.turnNumber));
       break;
     case 22:
       if (g.displayMode == 1) break;
       if (g.displayMode == 2 || g.diceMode == 1) {
-        console.printText(g.moverName + "'S ROLL IS");
-        console.printNumber2(g.die1);
-        console.printText(" AND");
-        console.printNumber2(g.die2);
+        picture.print(g.moverName);
+        picture.print("'S ROLL IS");
+        picture.printNumber2(g.die1);
+        picture.print(" AND");
+        picture.printNumber2(g.die2);
         break;
       }
-      return askDice(g, console);
+      return askDice(g, picture);
     default:
       break;
   }
   return true;
 }
 
-void printBarLine(const GameState& g, Console& console) {
-  console.printText(kBarLine);
-  console.tabTo(kNoteColumn);
-  console.printText(menOf(g.board[25]));
-  console.tabTo(kXBarColumn);
-  console.printText(menOf(g.board[0]));
-  console.endLine();
+void printBarLine(const GameState& g, Picture& picture) {
+  picture.print(kBarLine);
+  picture.tabTo(kNoteColumn);
+  picture.printMen(g.board[25]);
+  picture.tabTo(kXBarColumn);
+  picture.printMen(g.board[0]);
+  picture.endLine();
 }
 
 // One drawing of the picture; false when it must be drawn again for bad typed dice.
-bool drawOnce(GameState& g, Console& console) {
-  for (int i = 0; i < 4; ++i) console.endLine();
+bool drawOnce(GameState& g, Picture& picture) {
+  for (int i = 0; i < 4; ++i) picture.endLine();
   for (int row = 13; row <= 24; ++row) {
-    if (row == 19) printBarLine(g, console);
-    console.printNumber2(row);
-    console.printText("  ");
-    console.printText(menOf(g.board[row]));
+    if (row == 19) printBarLine(g, picture);
+    picture.printNumber2(row);
+    picture.print("  ");
+    picture.printMen(g.board[row]);
     const int right = g.board[25 - row];
     const int n = std::abs(right);
     // A point of 27 or more men starts at column 1 rather than off the line's left end.
-    console.tabTo(std::max(1, kRightMenEnd - n));
-    console.printText(menOf(right));
-    console.tabTo(kRightNumberColumn);
-    console.printNumber(25 - row);
-    console.tabTo(kNoteColumn);
-    if (!printNote(g, console, row)) return false;
-    if (row != 24) console.endLine();
+    picture.tabTo(std::max(1, kRightMenEnd - n));
+    picture.printMen(right);
+    picture.tabTo(kRightNumberColumn);
+    picture.printNumber(25 - row);
+    picture.tabTo(kNoteColumn);
+    if (!printNote(g, picture, row)) return false;
+    if (row != 24) picture.endLine();
   }
   return true;
 }
@@ -106,9 +181,10 @@ bool drawOnce(GameState& g, Console& console) {
 }  // namespace
 
 void showBoard(GameState& g, Console& console) {
-  while (!drawOnce(g, console)) {
+  Picture picture(console);
+  while (!drawOnce(g, picture)) {
   }
-  console.describe(positionSummary(g));
+  picture.console().describe(positionSummary(g));
 }
 
 }  // namespace zarn

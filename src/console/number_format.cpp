@@ -25,7 +25,7 @@ struct Decimal {
 Decimal roundTo12Digits(double magnitude) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.40e", magnitude);  // the value's leading digits, exactly
-  const std::string text(buf);                          // d.ddd...de[+-]xx
+  const std::string text(buf);                         // d.ddd...de[+-]xx
   const std::size_t e = text.find('e');
   Decimal d{std::string(1, text[0]), std::atoi(text.c_str() + e + 1)};
   d.digits.append(text, 2, kSignificantDigits - 1);
@@ -58,6 +58,13 @@ std::string scientific(const Decimal& d) {
   return s + std::to_string(e);
 }
 
+// The digits of a whole number below 10^12, without a sign.
+void appendWhole(std::string& out, long long whole) {
+  char buf[16];
+  const auto end = std::to_chars(buf, buf + sizeof buf, whole).ptr;
+  out.append(buf, end);
+}
+
 std::string positional(const Decimal& d) {
   std::string s;
   if (d.exponent < 0) {
@@ -74,36 +81,62 @@ std::string positional(const Decimal& d) {
 
 }  // namespace
 
-std::string freeFormat(double value) {
-  if (value == 0) return " 0";
-  std::string out(1, value < 0 ? '-' : ' ');
+void appendFreeFormat(std::string& out, double value) {
+  if (value == 0) {
+    out += " 0";
+    return;
+  }
+  out += value < 0 ? '-' : ' ';
   // An endless value (a cube doubled past all range) is shown as the largest one.
   const double magnitude = std::min(std::fabs(value), std::numeric_limits<double>::max());
   if (magnitude < kWholeLimit && magnitude == std::floor(magnitude)) {
-    char buf[16];
-    const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(magnitude)).ptr;
-    return out.append(buf, end);
+    appendWhole(out, static_cast<long long>(magnitude));
+    return;
   }
   const Decimal d = roundTo12Digits(magnitude);
   const bool exponentForm = d.exponent >= 12 || d.exponent < -2;
-  return out.append(exponentForm ? scientific(d) : positional(d));
+  out += exponentForm ? scientific(d) : positional(d);
+}
+
+void appendTwoCharFormat(std::string& out, double value) {
+  if (value == std::floor(value) && value > -10 && value < 100) {
+    const int v = static_cast<int>(value);
+    if (v >= 10) {
+      out += static_cast<char>('0' + v / 10);
+      out += static_cast<char>('0' + v % 10);
+    } else {
+      out += v < 0 ? '-' : ' ';
+      out += static_cast<char>('0' + std::abs(v));
+    }
+    return;
+  }
+  out += '%';
+  appendFreeFormat(out, value);
+}
+
+std::string freeFormat(double value) {
+  std::string out;
+  appendFreeFormat(out, value);
+  return out;
 }
 
 std::string twoCharFormat(double value) {
-  if (value == std::floor(value) && value > -10 && value < 100) {
-    const int v = static_cast<int>(value);
-    if (v >= 10) return std::to_string(v);
-    return {v < 0 ? '-' : ' ', static_cast<char>('0' + std::abs(v))};
-  }
-  return std::string(1, '%').append(freeFormat(value));
+  std::string out;
+  appendTwoCharFormat(out, value);
+  return out;
 }
 
 std::string numberToText(double value) {
-  std::string s = freeFormat(value);
   std::string out;
-  for (char c : s)
-    if (c != ' ') out += c;
+  appendNumberText(out, value);
   return out;
+}
+
+void appendNumberText(std::string& out, double value) {
+  const std::size_t start = out.size();
+  appendFreeFormat(out, value);
+  out.erase(std::remove(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), ' '),
+            out.end());
 }
 
 }  // namespace zarn

@@ -13,4 +13,9 @@ std::string twoCharFormat(double value);
 // The free format with every blank removed: "5", "-3", "0".
 std::string numberToText(double value);
 
+// The same three formats added to the end of out, without a string of their own.
+void appendFreeFormat(std::string& out, double value);
+void appendTwoCharFormat(std::string& out, double value);
+void appendNumberText(std::string& out, double value);
+
 }  // namespace zarn
