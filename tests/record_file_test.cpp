@@ -101,6 +101,24 @@ TEST(RecordFile, ManyBlocks) {
   EXPECT_EQ(f.fileBytes(), expected + fill(512 - 413));
 }
 
+// The file grows a whole block at a time while the game is recorded: a block reaches the
+// disk when the byte after it is recorded, a text longer than a block spans blocks, and the
+// last block with its fill when the record is closed.
+TEST(RecordFile, BlocksReachTheDiskAsTheyFill) {
+  RecordFixture f;
+  f.record.createRecord();
+  EXPECT_EQ(f.fileBytes(), "");
+  const std::string first(124, 'A');  // with its quotes and line end exactly one block
+  f.record.writeRecord(first);
+  EXPECT_EQ(f.fileBytes(), "") << "a full block waits for the next byte";
+  const std::string second(300, 'B');  // 304 bytes: two blocks and 48 bytes of a third
+  f.record.writeRecord(second);
+  EXPECT_EQ(f.fileBytes(), line(first) + line(second).substr(0, 256));
+  EXPECT_EQ(f.record.linesSoFar(), line(first) + line(second));
+  f.record.closeRecord();
+  EXPECT_EQ(f.fileBytes(), line(first) + line(second) + fill(80));
+}
+
 TEST(RecordFile, EmptyRecordClosesAsAnEmptyFile) {
   RecordFixture f;
   f.writeGame({});

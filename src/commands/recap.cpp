@@ -30,36 +30,55 @@ int RecordReader::next() {
   return kEnd;
 }
 
-std::optional<std::string> RecordReader::readRecord() {
-  int c = next();
-  if (c == kEnd) return std::nullopt;
-  std::string text;
+int RecordReader::copyUntil(std::string* out, char stop1, char stop2) {
+  std::size_t run = pos_;  // the start of the bytes not yet copied
+  for (; pos_ < bytes_.size(); ++pos_) {
+    const char c = bytes_[pos_];
+    if (c != '\n' && c != kFillByte && c != stop1 && c != stop2) continue;
+    if (out) out->append(bytes_, run, pos_ - run);
+    run = pos_ + 1;
+    if (c == '\n') continue;
+    if (c == kFillByte) break;
+    ++pos_;
+    return static_cast<unsigned char>(c);
+  }
+  if (out && run < pos_) out->append(bytes_, run, pos_ - run);
+  pos_ = bytes_.size();
+  return kEnd;
+}
+
+bool RecordReader::appendRecord(std::string& out) {
+  const std::size_t start = out.size();
+  const int c = next();
+  bool whole = false;
   if (c == '"') {
-    while ((c = next()) != '"') {
-      if (c == kEnd) return std::nullopt;
-      text += static_cast<char>(c);
-    }
-    do {
-      c = next();
-      if (c == kEnd) return std::nullopt;
-    } while (c != '\r' && c != ',');
-    return text;
+    // A quoted text runs to the next quote; what follows it, up to the line's end or a
+    // comma, is passed over.
+    whole = copyUntil(&out, '"', '"') != kEnd && copyUntil(nullptr, '\r', ',') != kEnd;
+  } else if (c == ',' || c == '\r') {
+    whole = true;  // an empty unquoted text
+  } else if (c != kEnd) {
+    out += static_cast<char>(c);
+    whole = copyUntil(&out, ',', '\r') != kEnd;
   }
-  while (c != ',' && c != '\r') {
-    text += static_cast<char>(c);
-    c = next();
-    if (c == kEnd) return std::nullopt;
-  }
+  if (!whole) out.resize(start);
+  return whole;
+}
+
+std::optional<std::string> RecordReader::readRecord() {
+  std::string text;
+  if (!appendRecord(text)) return std::nullopt;
   return text;
 }
 
 void showRecap(GameState& g, Console& console, const RecordFile& record) {
   const std::string bytes = record.isOpen() ? record.linesSoFar() : finishedRecord(record.path());
   RecordReader reader(bytes);
-  while (std::optional<std::string> text = reader.readRecord()) {
-    console.printText(*text);
-    console.printText(":");
-  }
+  // The texts, each followed by a colon, go out as one piece.
+  std::string line;
+  line.reserve(bytes.size());
+  while (reader.appendRecord(line)) line += ':';
+  console.printText(line);
   console.endLine();
   g.answer = console.askText("CONTINUE (Y/N)? ");
   console.printText("OK!  ");

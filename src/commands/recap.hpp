@@ -18,9 +18,14 @@ class RecordReader {
   explicit RecordReader(std::string_view bytes) : bytes_(bytes) {}
   // The next record text, or nothing at the end of the data or at a byte of value 26.
   std::optional<std::string> readRecord();
+  // The same, added to the end of out; false (out as it was) at the end.
+  bool appendRecord(std::string& out);
 
  private:
   int next();  // the next byte with line feeds skipped; -1 at the end
+  // Copies the bytes up to the first stop byte, line feeds left out, to out when there is
+  // one; returns the stop byte, which is passed, or -1 at the end.
+  int copyUntil(std::string* out, char stop1, char stop2);
   std::string_view bytes_;
   std::size_t pos_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -41,18 +42,21 @@ void RecordFile::writeBlock() {
   used_ = 0;
 }
 
-void RecordFile::putByte(char c) {
-  if (used_ == block_.size()) writeBlock();
-  block_[used_++] = c;
+void RecordFile::put(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (used_ == block_.size()) writeBlock();
+    const std::size_t n = std::min(bytes.size(), block_.size() - used_);
+    std::copy_n(bytes.data(), n, block_.data() + used_);
+    used_ += n;
+    bytes.remove_prefix(n);
+  }
 }
 
 void RecordFile::writeRecord(std::string_view text) {
   if (fd_ < 0) return;
-  putByte('"');
-  for (char c : text) putByte(c);
-  putByte('"');
-  putByte('\r');
-  putByte('\n');
+  put("\"");
+  put(text);
+  put("\"\r\n");
 }
 
 void RecordFile::closeRecord() {
@@ -70,7 +74,10 @@ void RecordFile::abandon() {
 }
 
 std::string RecordFile::linesSoFar() const {
-  return written_ + std::string(block_.data(), used_);
+  std::string lines;
+  lines.reserve(written_.size() + used_);
+  lines.append(written_).append(block_.data(), used_);
+  return lines;
 }
 
 }  // namespace zarn

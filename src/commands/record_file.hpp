@@ -39,7 +39,7 @@ class RecordFile {
   std::string linesSoFar() const;
 
  private:
-  void putByte(char c);
+  void put(std::string_view bytes);  // a full block is written before more is added
   void writeBlock();
 
   Console& console_;
