@@ -14,9 +14,9 @@
 
 #include "commands/recap.hpp"
 #include "console/console.hpp"
-#include "terminal/scripted_terminal.hpp"
 #include "rules/game_state.hpp"
 #include "support/session_harness.hpp"
+#include "terminal/scripted_terminal.hpp"
 
 namespace zarn {
 namespace {
