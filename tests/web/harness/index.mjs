@@ -121,11 +121,18 @@ export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const browsers = new Map(); // engine name -> Promise of a driver
 
+let closing = false;
+
+// Called at the top level of a test file (by forEachBrowser), so that the browsers close after
+// the file's last test, not after the test that launched them.
+function closeBrowsersAtTheEnd() {
+  if (closing) return;
+  closing = true;
+  after(closeBrowsers);
+}
+
 function browserFor(engine) {
-  if (!browsers.has(engine.name)) {
-    if (browsers.size === 0) after(closeBrowsers);
-    browsers.set(engine.name, engine.launch());
-  }
+  if (!browsers.has(engine.name)) browsers.set(engine.name, engine.launch());
   return browsers.get(engine.name);
 }
 
@@ -470,6 +477,7 @@ export class BrowserCase {
 
 // Registers the test "name [engine]" for each selected engine (see the opening comment).
 export function forEachBrowser(name, fn, options = {}) {
+  closeBrowsersAtTheEnd();
   for (const engine of selectedEngines()) {
     let skip = false;
     if (options.only && !options.only.includes(engine.name)) {

@@ -131,7 +131,8 @@ class WebKitDriver {
     // A navigation that failed leaves an error page at about:blank; the session still names
     // the address asked for.
     const current = await this.session.currentUrl().catch(() => null);
-    if (current && current !== got.href) this.record.requests.push(current);
+    if (current && current !== got.href && current !== this.failedUrl) this.record.requests.push(current);
+    this.failedUrl = current !== got.href ? current : null;
     this.record.refused.push(...got.refused);
     this.record.errors.push(...got.errors);
   }

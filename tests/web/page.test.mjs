@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page around the program: what it loads, the watcher itself, the first-key dice clock,
+// "Play again", and the picture of the board for the README.
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+
+import {
+  ARTIFACTS, Example, REPO, SITE, TITLE, firstDifference, forEachBrowser, sleep,
+} from './harness/index.mjs';
+
+const INSTRUCTIONS_Q = 'DO YOU WANT INSTRUCTIONS (YES OR NO)?  ';
+const SCREENSHOT = process.env.ZARN_WEB_SCREENSHOT || path.join(REPO, 'doc', 'web-board.png');
+
+// Loaded without typing, the page shows the title and the first question, asks only for files
+// of its own folder, all of which it gets, and logs no console error.
+forEachBrowser('a plain load asks nothing elsewhere', async (b) => {
+  await b.open();
+  const q = await b.waitQuestion(INSTRUCTIONS_Q, -1);
+  assert.deepEqual(q, { index: 13, text: INSTRUCTIONS_Q });
+  const s = await b.screen();
+  assert.equal(s.lines[6], TITLE);
+  assert.deepEqual([s.raw.cols, s.raw.scrollback >= 10000], [80, true], '80 columns and a scrollback of 10000 rows or more');
+  assert.equal(await b.state(), 'running');
+  const base = new URL(b.url);
+  const asked = new Set();
+  for (const url of await b.requestedUrls()) {
+    const u = new URL(url);
+    if (['data:', 'blob:', 'about:'].includes(u.protocol)) continue;
+    assert.deepEqual([u.protocol, u.host], [base.protocol, base.host], url);
+    const file = decodeURIComponent(u.pathname).slice(base.pathname.length) || 'index.html';
+    assert.ok(!file.split('/').includes('..') && fs.statSync(path.join(SITE, file), { throwIfNoEntry: false })?.isFile(),
+      `${url} is no file of the site`);
+    asked.add(file);
+  }
+  for (const name of ['index.html', 'zarn.js', 'zarn.wasm', 'xterm.js', 'xterm.css']) assert.ok(asked.has(name), `${name} asked for`);
+  const served = b.serverLog();
+  assert.ok(served.length > 0 && served.every((e) => e.status === 200 || e.status === 304),
+    `every answer of the server is 200 or 304: ${JSON.stringify(served)}`);
+  const seen = await b.answers();
+  assert.ok(seen.every((a) => a.status === 200 || a.status === 304), `every answer the browser saw is 200 or 304: ${JSON.stringify(seen)}`);
+});
+
+// The watcher that every test relies on sees a console error, a request refused by the page's
+// policy, an answer of 404, and a request to another host (which goes nowhere: no name
+// resolves there).
+forEachBrowser('the watcher sees another host, an error answer and a console error', async (b) => {
+  await b.open();
+  await b.waitQuestion(INSTRUCTIONS_Q, -1);
+  assert.deepEqual(await b.problems(), []);
+  await b.evaluate(() => {
+    fetch('http://zarn-test.invalid/x').catch(() => {});
+    fetch('zarn-missing.txt').catch(() => {});
+    console.error('zarn probe');
+  });
+  const kinds = {
+    'console error': (p) => p.startsWith('console error') && p.includes('zarn probe'),
+    'refused request': (p) => p.includes('zarn-test.invalid/x'),
+    'answer 404': (p) => /404.*zarn-missing\.txt/.test(p),
+  };
+  const found = await b.wait(async () => {
+    const p = await b.problems();
+    return Object.values(kinds).every((k) => p.some(k)) && p;
+  }, 'the watcher to see the probes', { timeout: 10000 }).catch(async (e) => {
+    assert.fail(`${e.message.split(';')[0]}: it found ${JSON.stringify(await b.problems())}`);
+  });
+  assert.ok(found.length >= 3, JSON.stringify(found));
+
+  // The page's policy keeps its own requests at home: a navigation is the request that reaches
+  // the network.
+  await b.evaluate(() => { window.location.href = 'http://zarn-test.invalid/away'; });
+  await b.wait(async () => (await b.problems()).some((p) => p === 'request to another host: http://zarn-test.invalid/away'),
+    'the watcher to see the navigation to another host', { timeout: 15000 });
+  await b.forgetProblems(); // what it found was the probes' doing
+});
+
+// The dice of a game come from the key checks made while questions wait for their first key:
+// one check for an answer whose first key is already there, more the longer the wait. Two
+// people, the computer's board and dice, AUTO: the game plays itself, and its dice show in the
+// roll-off and on every board.
+const DICE = {
+  answers: ['N', '1', 'ANN', 'N', 'BOB', 'Y', 'Y', 'AUTO', 'Y', ...Array(5).fill('Y')],
+  turns: 5,
+  pause: 300,
+  continueQ: 'WANT TO CONTINUE (YES OR NO)?',
+};
+
+// The screen from the roll-off on, once the question after the last turn asks.
+async function played(b) {
+  const lines = await b.wait(async () => {
+    const c = await b.cursor();
+    if (!(c && c.text.trimEnd().endsWith(DICE.continueQ))) return null;
+    const { lines } = await b.screen();
+    return lines.filter((l) => l.includes(DICE.continueQ)).length === DICE.turns + 1 && lines;
+  }, `the question after turn ${DICE.turns}`, { timeout: 60000 });
+  return lines.slice(lines.indexOf("LET'S HAVE A ROLL-OFF TO SEE WHO GOES FIRST!"));
+}
+
+const diceOf = (lines) => lines.flatMap((l) => [...l.matchAll(/\S+'S ROLL IS +\d(?:\.| AND \d)/g)].map((m) => m[0]));
+
+forEachBrowser('a first key typed early counts once for the dice', async (b) => {
+  const runs = {};
+  const { answers } = DICE;
+
+  // (a) the whole session typed ahead
+  await b.open({ typeahead: answers.map((a) => `${a}\n`).join('') });
+  runs.ahead = await played(b);
+
+  // (b) each answer's first key there before its question asks; the rest of the answer after
+  // a pause, and its Enter with the next answer's first key
+  await b.newOrigin();
+  await b.open({ typeahead: answers[0][0] });
+  for (let i = 0; i < answers.length; i++) {
+    await sleep(DICE.pause);
+    await b.input(answers[i].slice(1));
+    await b.input('\r', ...(i + 1 < answers.length ? [answers[i + 1][0]] : []));
+  }
+  runs.early = await played(b);
+
+  // (c) a pause before every first key
+  await b.newOrigin();
+  await b.open({ typeahead: '' });
+  let at = -1;
+  for (const answer of answers) {
+    ({ index: at } = await b.waitQuestion('?', at));
+    await sleep(DICE.pause);
+    await b.input(answer[0]);
+    await b.input(answer.slice(1), '\r');
+  }
+  runs.paused = await played(b);
+
+  const dice = Object.fromEntries(Object.entries(runs).map(([k, v]) => [k, diceOf(v)]));
+  assert.ok(dice.ahead.length >= 1 + DICE.turns, JSON.stringify(dice.ahead));
+  const diff = firstDifference(runs.ahead, runs.early);
+  assert.equal(diff, null, `typed ahead and first key early differ: ${diff}`);
+  assert.notDeepEqual(dice.ahead, dice.paused, 'the pauses before the first keys left the dice as they were');
+});
+
+// A game to its end typed live (AUTO, then quitting at the first CONTINUE); then #again: the
+// program runs anew from its title, without fetching zarn.js or zarn.wasm again, and takes
+// typed answers.
+forEachBrowser('Play again starts a new run without loading', async (b) => {
+  await b.open();
+  let at = -1;
+  for (const [tail, answer] of [
+    ['DO YOU WANT INSTRUCTIONS (YES OR NO)?', 'N'],
+    ['ENTER ANY RANDOM NUMBER?', '1'],
+    ["WHAT'S YOUR NAME?", 'ann'],
+    ['WANT TO PLAY AGAINST THE COMPUTER (YES OR NO)?', 'N'],
+    ["WHAT'S YOUR OPPONENT'S NAME?", 'bob'],
+    ['WANT COMPUTER TO SET UP BOARD (YES OR NO)?', 'Y'],
+    ['WANT COMPUTER TO TOSS DICE (YES OR NO)?', 'Y'],
+    ['READY TO START (YES OR NO)?', 'AUTO'],
+    ['OK!  READY TO START (YES OR NO)?', 'Y'],
+    ['WANT TO CONTINUE (YES OR NO)?', 'N'],
+    ['WANT A RECAP (YES OR NO)?', 'N'],
+    ['AGAIN (YES OR NO)?', 'N'],
+  ]) {
+    ({ index: at } = await b.waitQuestion(tail, at));
+    await b.typeLine(answer);
+  }
+  await b.wait(async () => (await b.state()) === 'ended', 'the program to end');
+  await b.wait(async () => (await b.element('#again'))?.shown, '#again to show', { timeout: 10000 });
+  assert.match((await b.element('#status')).text, /\bend/i, '#status at the end');
+  let { lines } = await b.screen();
+  assert.ok(lines.includes('AGAIN (YES OR NO)?  N'));
+  const endedAt = lines.length - 1;
+  const fetched = (await b.requestedUrls()).length;
+  const served = b.serverLog().length;
+
+  await b.click('#again');
+  await b.wait(async () => (await b.state()) === 'running', 'zarnState to be running again', { timeout: 10000 });
+  await b.waitQuestion('DO YOU WANT INSTRUCTIONS (YES OR NO)?', endedAt);
+  ({ lines } = await b.screen());
+  const titles = lines.flatMap((l, i) => (l === TITLE ? [i] : []));
+  const agains = lines.flatMap((l, i) => (l.endsWith('AGAIN (YES OR NO)?  N') ? [i] : []));
+  assert.ok(titles.length && (!agains.length || titles[titles.length - 1] > agains[agains.length - 1]),
+    'the title after the end of the first run');
+  await b.typeLine('N');
+  await b.waitQuestion('ENTER ANY RANDOM NUMBER?', endedAt);
+  const program = /\/zarn\.(js|wasm)$/;
+  const later = (await b.requestedUrls()).slice(fetched).filter((url) => program.test(new URL(url).pathname));
+  assert.deepEqual(later, [], 'nothing of the program fetched again');
+  assert.deepEqual(b.serverLog().slice(served).filter((e) => program.test(e.path)), [], 'nothing of the program served again');
+});
+
+// Example 4's first nine answers typed ahead: the computer's first turn is played and ANN's
+// board waits for her first move. Chromium's picture of the page is doc/web-board.png, the
+// README's; the other engines' go with the test's artifacts.
+forEachBrowser('the board picture for the README', async (b) => {
+  const ex = new Example('04-against-the-computer-level-2');
+  await b.open({ typeahead: ex.answers.slice(0, 9).map((a) => `${a}\n`).join('') });
+  await b.waitQuestion('YOUR MOVE IS FROM,TO (##,##)?', -1);
+  const view = await b.viewport();
+  const shown = view.map((r) => r.slice(0, 2));
+  for (let point = 13; point <= 24; point++) assert.ok(shown.includes(String(point)), `row ${point} of the board in view: ${JSON.stringify(view)}`);
+  const last24 = shown.lastIndexOf('24');
+  assert.ok(view[last24].trimEnd().endsWith('YOUR MOVE IS FROM,TO (##,##)?'), `the move question beside the last row 24: ${JSON.stringify(view)}`);
+  await sleep(300); // let the renderer draw the last rows
+  const png = await b.screenshot();
+  assert.deepEqual([...png.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a], 'a PNG');
+  const width = png.readUInt32BE(16);
+  const height = png.readUInt32BE(20);
+  assert.ok(width >= 800 && height >= 600, `a picture of the page, not of nothing: ${width}x${height}`);
+  const target = b.engine === 'chromium' ? SCREENSHOT : path.join(ARTIFACTS, b.engine, 'web-board.png');
+  fs.mkdirSync(path.dirname(target), { recursive: true });
+  fs.writeFileSync(target, png);
+});
