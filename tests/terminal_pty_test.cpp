@@ -221,6 +221,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, TerminalHangsUp,
                                            HangupCase{"SessionLeaderWithAnAnswerBegun", true, "N"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A read from the terminal that fails (EIO: here the program's group was sent to the
+// background with SIGTTIN ignored) is the end of the input as well, not a read to try again:
+// the line is ended once, the record closed with its layout, status 0, and the terminal gets
+// its settings back.
+TEST(TerminalReadError, EndsTheInputAtTheQuestion) {
+  ScratchDir dir;
+  PtyOptions options;
+  options.ownProcessGroup = true;
+  options.backgroundReadsFail = true;
+  PtySession s(options);
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(answerAll(s, kTwoPeopleSetUp) && answerAll(s, kBobsFirstTurn) &&
+              s.waitFor(kAnnContinueQ))
+      << visible(s.output());
+  s.settle(50);
+  ASSERT_TRUE(s.sendProgramToBackground());
+  s.type("Y\r");  // the program's read of it fails
+  EXPECT_EQ(s.finish(), 0);
+  EXPECT_EQ(visible(s.rest()), visible("\r\n"));
+  const std::string bytes = readFile(dir.path() / kRecordName);
+  EXPECT_TRUE(isRecordLayout(bytes)) << visible(bytes);
+  EXPECT_EQ(visible(bytes), visible("\"BO-17>20\"\r\n\"BO-19>20\"\r\n" + std::string(104, '\x1a')));
+  EXPECT_EQ(s.terminalSettings(), s.settingsBeforeStart());
+}
+
 // ---------------------------------------------------------------------------------------
 // The dice follow the time waited.
 

@@ -48,18 +48,34 @@ termios testTerminalSettings() {
   return t;
 }
 
+// The parent's answer to SIGUSR1 under backgroundReadsFail: the foreground for its own group.
+extern "C" void takeTheForeground(int) {
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+}
+
 // In the child: forks; the new process takes a process group of its own and the terminal's
 // foreground and returns to run the program; this one waits for it and ends as it ended.
-void runInOwnProcessGroup(bool ignoreHangup) {
-  if (ignoreHangup) signal(SIGHUP, SIG_IGN);
+void runInOwnProcessGroup(const PtyOptions& options) {
+  if (options.parentIgnoresHangup) signal(SIGHUP, SIG_IGN);
   const pid_t program = fork();
   if (program == 0) {
-    if (ignoreHangup) signal(SIGHUP, SIG_DFL);
+    if (options.parentIgnoresHangup) signal(SIGHUP, SIG_DFL);
     setpgid(0, 0);
     signal(SIGTTOU, SIG_IGN);  // taking the foreground from the background
     tcsetpgrp(STDIN_FILENO, getpgrp());
     signal(SIGTTOU, SIG_DFL);
+    if (options.backgroundReadsFail) {
+      signal(SIGTTIN, SIG_IGN);
+      signal(SIGTTOU, SIG_IGN);
+    }
     return;
+  }
+  if (options.backgroundReadsFail) {
+    signal(SIGTTOU, SIG_IGN);  // taking the foreground from the background
+    struct sigaction act {};
+    act.sa_handler = takeTheForeground;
+    sigemptyset(&act.sa_mask);
+    sigaction(SIGUSR1, &act, nullptr);
   }
   int raw = 0;
   while (waitpid(program, &raw, 0) < 0 && errno == EINTR) {
@@ -114,7 +130,7 @@ PtySession::PtySession(const PtyOptions& options) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (options.ownProcessGroup) runInOwnProcessGroup(options.parentIgnoresHangup);
+    if (options.ownProcessGroup) runInOwnProcessGroup(options);
     execv(ZARN_BINARY, argv.data());
     _exit(127);
   }
@@ -203,6 +219,15 @@ void PtySession::hangUp() {
   if (master_ >= 0) close(master_);
   master_ = -1;
   ended_ = true;
+}
+
+bool PtySession::sendProgramToBackground() {
+  if (kill(pid_, SIGUSR1) != 0) return false;
+  for (int i = 0; i < 100; ++i) {
+    if (foregroundGroup() == pid_) return true;  // the parent leads the session and its group
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 void PtySession::closeOutputTerminal() {

@@ -34,6 +34,10 @@ struct PtyOptions {
   // With ownProcessGroup: the parent ignores SIGHUP and outlives a hangup, so that the hangup
   // reaches the program only as the end of its terminal, with no signal.
   bool parentIgnoresHangup = false;
+  // With ownProcessGroup: the program starts with SIGTTIN and SIGTTOU ignored, so that once
+  // sent to the background (sendProgramToBackground) its reads from the terminal fail with EIO
+  // instead of stopping it, and its changes of the settings pass.
+  bool backgroundReadsFail = false;
 };
 
 class PtySession {
@@ -73,6 +77,9 @@ class PtySession {
   // The terminal goes away, as when its window is closed: the master side is closed, and
   // nothing more can be typed or read.
   void hangUp();
+  // With backgroundReadsFail: the parent takes the terminal's foreground for its own process
+  // group, as a shell does for a job sent to the background. False when that did not happen.
+  bool sendProgramToBackground();
 
   const std::string& output() const { return out_; }
   // The output after the mark.
