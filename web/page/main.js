@@ -20,10 +20,16 @@ import { manageCursorBlink } from './cursor.js';
 import { manageTerminalKeys } from './keyboard.js';
 import { Layout } from './layout.js';
 import { manageAnswerField } from './answer_field.js';
+import { pageCanRun } from './embedding.js';
+import { keepForOffline } from './offline.js';
 
 const statusLine = document.getElementById('status');
 const againButton = document.getElementById('again');
 const downloadButton = document.getElementById('download');
+
+// Nothing starts where the page cannot run (no origin of its own): #status says why.
+await pageCanRun(statusLine);
+keepForOffline();
 
 // The program is compiled while it downloads (index.html asks for it early), once per page.
 let compiling = null;
