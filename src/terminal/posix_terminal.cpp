@@ -226,6 +226,10 @@ std::uint32_t PosixTerminal::waitForFirstKey() {
   if (editor_ && !editor_->reading()) beginEditedLine();
   flush();
   if (input_ == Input::Piped || lines_.ready()) return 1;
+  // A key typed ahead is found by the first check, which counts one however busy the machine
+  // is; only a wait that sleeps is timed.
+  handleSignals();
+  if (waitForInput(0)) return 1;
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     handleSignals();
