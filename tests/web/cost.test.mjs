@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the page costs: a question left waiting uses next to no processor time and its cursor
+// stops blinking; a long session typed ahead is parsed by the terminal at the speed it can
+// take, with nothing dropped.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+
+import { forEachBrowser, REPO, sleep, transcriptLines } from './harness/index.mjs';
+
+const FIRST_QUESTION = 'DO YOU WANT INSTRUCTIONS (YES OR NO)?';
+const BLINK_STOPS_AFTER = 10000;
+
+const cursorBlinks = (b) => b.evaluate(() => window.zarnTerminal.options.cursorBlink);
+
+async function taskSeconds(b) {
+  const { metrics } = await b.cdp('Performance.getMetrics');
+  return metrics.find((m) => m.name === 'TaskDuration').value;
+}
+
+forEachBrowser('a question left waiting costs under 1% of a core and its cursor stops blinking',
+  async (b, t) => {
+    await b.open();
+    await b.waitQuestion(FIRST_QUESTION, -1);
+    assert.equal(await cursorBlinks(b), true, 'the cursor blinks while the player is active');
+    await b.cdp('Performance.enable');
+    await sleep(BLINK_STOPS_AFTER);
+    const before = await taskSeconds(b);
+    await sleep(5000);
+    const share = (await taskSeconds(b) - before) / 5;
+    t.diagnostic(`a waiting question: ${(share * 100).toFixed(3)}% of a core`);
+    assert.ok(share < 0.01, `a waiting question used ${(share * 100).toFixed(2)}% of a core`);
+    assert.equal(await cursorBlinks(b), false, 'ten seconds without a key: the cursor is steady');
+    await b.keys('N');
+    assert.equal(await cursorBlinks(b), true, 'a key makes it blink again');
+  }, { only: ['chromium'], why: 'the processor time is read with the DevTools Protocol',
+    timeout: 60000 });
+
+forEachBrowser('with reduced motion the cursor never blinks', async (b) => {
+  await b.cdp('Emulation.setEmulatedMedia',
+    { features: [{ name: 'prefers-reduced-motion', value: 'reduce' }] });
+  await b.open();
+  await b.waitQuestion(FIRST_QUESTION, -1);
+  await b.keys('N');
+  assert.equal(await cursorBlinks(b), false);
+}, { only: ['chromium'], why: 'the media feature is emulated with the DevTools Protocol' });
+
+// The same games played by the native program give the screen the page must end with.
+const RELEASE = path.join(REPO, 'build', 'release');
+const SCRIPT_TOOL = path.join(RELEASE, 'zarn_self_play_script');
+const PROGRAM = path.join(RELEASE, 'zarn');
+const nativeBuilt = fs.existsSync(SCRIPT_TOOL) && fs.existsSync(PROGRAM);
+
+function selfPlaySession(games) {
+  const input = execFileSync(SCRIPT_TOOL, [String(games)], { maxBuffer: 1 << 26 });
+  const scratch = fs.mkdtempSync(path.join(REPO, 'build', 'web-cost-'));
+  try {
+    const output = execFileSync(PROGRAM, [], { input, cwd: scratch, maxBuffer: 1 << 28 });
+    return { input: input.toString('latin1'), output };
+  } finally {
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
+forEachBrowser('2,000 games typed ahead end with the end notice and the last screen exact',
+  async (b, t) => {
+    const { input, output } = selfPlaySession(2000);
+    const started = Date.now();
+    await b.open({ typeahead: input });
+    await b.wait(async () => (await b.state()) === 'ended', 'the end of the session',
+      { timeout: 240000 });
+    t.diagnostic(`2,000 games (${output.length} bytes of output) in ${Date.now() - started} ms`);
+    assert.equal((await b.element('#status')).text, 'The game has ended.');
+    assert.equal((await b.element('#again')).shown, true, 'Play again is offered');
+    const expected = transcriptLines(output).slice(-30);
+    const screen = (await b.screen()).masked.slice(-30);
+    assert.deepEqual(screen, expected);
+  }, { skip: nativeBuilt ? {} : Object.fromEntries(['chromium', 'firefox', 'webkit']
+    .map((e) => [e, 'the native release build (build/release) is not there'])),
+  timeout: 300000 });
