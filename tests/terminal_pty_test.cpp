@@ -96,6 +96,31 @@ TEST(TerminalOutput, TitleLinesEndInCrLfAndThePromptKeepsItsTwoBlanks) {
   EXPECT_EQ(s.finish(), 130);
 }
 
+// A terminal left in non-blocking mode by a program before loses nothing when the screen falls
+// behind: 150 boards asked for with 99 at READY TO START, typed ahead while nothing is read
+// for a second, all arrive, each after its echoed 99, and the program then waits at READY.
+TEST(TerminalOutput, ANonBlockingTerminalLosesNothing) {
+  ScratchDir dir;
+  PtyOptions options;
+  options.nonBlockingTerminal = true;
+  PtySession s(options);
+  ASSERT_TRUE(s.started());
+  constexpr int kBoards = 150;
+  std::string typed;
+  for (const Step& step : kTwoPeopleSetUp) typed += step.typed + "\r";
+  typed += "N\rX\r";  // the players throw, X first
+  for (int i = 0; i < kBoards; ++i) typed += "99\r";
+  s.type(typed);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  for (int i = 0; i < kBoards; ++i)
+    ASSERT_TRUE(s.waitFor(kReadyQ + "99\n") && s.waitFor("24  OO ")) << "board " << i;
+  ASSERT_TRUE(s.waitFor(kReadyQ)) << visible(s.rest());
+  s.settle(50);
+  EXPECT_EQ(s.rest(), "") << visible(s.rest());
+  s.type(std::string(1, kInterruptKey));
+  EXPECT_EQ(s.finish(), 130);
+}
+
 // ---------------------------------------------------------------------------------------
 // Stopping at a question.
 

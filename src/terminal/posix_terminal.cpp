@@ -102,6 +102,22 @@ bool waitForInput(int millis) {
   return r > 0 && fds[0].revents != 0;
 }
 
+// A terminal left in non-blocking mode (by a program that ran before on it) would refuse
+// output while the screen is busy, and the line editor's output would be lost: the terminal
+// is put back to blocking mode, as shells do.
+void blockOnTerminal(int fd) {
+  if (isatty(fd) != 1) return;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) != 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// Output that may not go now (a non-blocking pipe that is full): waits until it may, or until
+// a signal comes.
+void waitForOutputRoom() {
+  pollfd out{STDOUT_FILENO, POLLOUT, 0};
+  ::poll(&out, 1, -1);
+}
+
 PosixTerminal::Input inputKind() {
   if (isatty(STDIN_FILENO) != 1) return PosixTerminal::Input::Piped;
   if (isatty(STDOUT_FILENO) != 1) return PosixTerminal::Input::Device;
@@ -112,6 +128,8 @@ PosixTerminal::Input inputKind() {
 
 PosixTerminal::PosixTerminal() : input_(inputKind()) {
   installSignalHandlers();
+  blockOnTerminal(STDIN_FILENO);
+  blockOnTerminal(STDOUT_FILENO);
   if (input_ == Input::Edited) {
     editor_ = std::make_unique<LineEditor>();
     catchSignals({SIGWINCH, SIGTSTP, SIGCONT});
@@ -158,6 +176,9 @@ void PosixTerminal::writeOut(std::size_t keep) {
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
+      if (caughtSignal != 0) break;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      waitForOutputRoom();
       if (caughtSignal != 0) break;
     } else {
       outputGone_ = true;

@@ -121,6 +121,8 @@ PtySession::PtySession(const PtyOptions& options) {
     if (outputMaster_ >= 0) close(outputMaster_);
     if (login_tty(slave) != 0) _exit(126);
     if (outputSlave >= 0) dup2(outputSlave, STDOUT_FILENO);
+    if (options.nonBlockingTerminal)
+      fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     if (options.term.empty()) {
       unsetenv("TERM");
     } else {

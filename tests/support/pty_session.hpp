@@ -38,6 +38,8 @@ struct PtyOptions {
   // sent to the background (sendProgramToBackground) its reads from the terminal fail with EIO
   // instead of stopping it, and its changes of the settings pass.
   bool backgroundReadsFail = false;
+  // The terminal in non-blocking mode when the program starts, as another program may leave it.
+  bool nonBlockingTerminal = false;
 };
 
 class PtySession {
