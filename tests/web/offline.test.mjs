@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The site kept for offline play, the page embedded in a portal's frame, and the zip for game
+// portals.
+//
+// Offline (Chromium, whose DevTools Protocol takes the network away): after one visit the
+// page loads with no network and plays an example session byte for byte; a rebuilt site is
+// served at the next visit online and replaces the kept copy, while a site caught half
+// uploaded (a new sw.js beside an old file) is not kept. Embedded (all engines): in a frame
+// sandboxed with allow-same-origin on a page of another origin the page plays; without it,
+// #status says what the page needs. The zip: exactly the site's files, as built.
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { test } from 'node:test';
+
+import {
+  Example, RECORD, REPO, SITE, IDB_DIR, Screen, assertScreen, forEachBrowser,
+} from './harness/index.mjs';
+import { readScreen, readStoredFile } from './harness/page_scripts.mjs';
+import {
+  CACHE_PREFIX, clickInFrame, copyOfSite, giveNetworkBack, inFrame, servePortal, serveForCase, takeNetworkAway,
+  workerOf, zipEntries,
+} from './offline/site.mjs';
+
+const EXAMPLE = new Example('01-instructions-to-ready');
+const CHROMIUM_ONLY = { only: ['chromium'], why: 'takes the network away through the DevTools Protocol' };
+
+// -- in the page ------------------------------------------------------------------------------
+
+// Once the page's service worker is active and controls it: the caches the site keeps, with
+// the addresses each holds.
+async function keptCaches(b, { timeout = 20000 } = {}) {
+  return b.wait(() => b.evaluate(async () => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    if (!reg || !reg.active || reg.installing || reg.waiting || !navigator.serviceWorker.controller) return null;
+    const out = {};
+    for (const name of await caches.keys()) {
+      const cache = await caches.open(name);
+      out[name] = (await cache.keys()).map((r) => r.url).sort();
+    }
+    return out;
+  }), 'the service worker to be active and controlling the page', { timeout });
+}
+
+// Until the kept caches are exactly { name: the build's files }.
+function waitKept(b, worker, what) {
+  const want = { [worker.cache]: worker.files.map((f) => new URL(f, b.url).href).sort() };
+  return b.wait(async () => {
+    const kept = await keptCaches(b);
+    return JSON.stringify(kept) === JSON.stringify(want) ? kept : null;
+  }, what);
+}
+
+// What reached the server after mark (a count of its log), the browser's own checks for a
+// newer sw.js aside.
+function requestsSince(server, mark) {
+  return server.log.slice(mark).filter((e) => e.path !== '/sw.js').map((e) => e.path);
+}
+
+async function assertPlaysExample(screen, stored) {
+  assertScreen(screen, EXAMPLE.lines, EXAMPLE.name);
+  assert.deepEqual(stored, EXAMPLE.expectedRecord, `${RECORD} in the browser storage`);
+}
+
+// -- offline ----------------------------------------------------------------------------------
+
+forEachBrowser('one visit, then the page plays with no network', async (b) => {
+  const worker = workerOf();
+  await b.open({ typeahead: '' });
+  const kept = await waitKept(b, worker, "the site's files kept in the build's cache");
+  assert.deepEqual(Object.keys(kept), [CACHE_PREFIX + worker.hash]);
+
+  try {
+    assert.ok(await takeNetworkAway(b) >= 1, 'a service worker to take the network from');
+    const mark = b.server.log.length;
+    await b.reload({ typeahead: EXAMPLE.input });
+    assert.equal(await b.waitSettled(), EXAMPLE.ends ? 'ended' : 'waiting');
+    await assertPlaysExample(await b.screen(), await b.waitStored(RECORD, { expected: EXAMPLE.expectedRecord }));
+    assert.deepEqual(requestsSince(b.server, mark), [], 'requests that reached the server while offline');
+    assert.equal((await b.element('#status')).text, '', '#status with no network');
+  } finally {
+    await giveNetworkBack(b);
+  }
+}, CHROMIUM_ONLY);
+
+forEachBrowser('a rebuilt site is served at the next visit and replaces the kept one', async (b) => {
+  const site = copyOfSite();
+  try {
+    const server = await serveForCase(b, site.dir);
+    const first = workerOf(site.dir);
+    await b.open({ typeahead: '' });
+    await waitKept(b, first, 'the first build kept');
+
+    // The next build: one byte of a page module changed, and its sw.js written again.
+    const main = site.file('page/main.js');
+    const before = fs.readFileSync(main, 'utf8');
+    const marked = `${before}document.body.dataset.rebuilt = 'yes';\n`;
+    fs.writeFileSync(main, marked);
+    const next = site.rebuild();
+    assert.notEqual(next.hash, first.hash, 'a new hash for the changed file');
+
+    // Caught half uploaded: the new sw.js beside the old page/main.js. The page is served as
+    // it is; the kept copy stays the first build's.
+    fs.writeFileSync(main, before);
+    await b.reload({ typeahead: '' });
+    const outcome = await b.evaluate(async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      await reg.update();
+      const w = reg.installing;
+      if (!w) return 'no new worker';
+      return new Promise((resolve) => {
+        const settled = () => ['redundant', 'activated'].includes(w.state);
+        if (settled()) resolve(w.state);
+        w.addEventListener('statechange', () => settled() && resolve(w.state));
+      });
+    });
+    assert.equal(outcome, 'redundant', 'the worker of a half-uploaded build');
+    assert.deepEqual(Object.keys(await keptCaches(b)), [first.cache], 'the caches after a half upload');
+
+    // Uploaded whole: the new page/main.js is served at once, and replaces the kept copy.
+    fs.writeFileSync(main, marked);
+    await b.reload({ typeahead: '' });
+    assert.equal(await b.evaluate(() => document.body.dataset.rebuilt ?? null), 'yes', 'the rebuilt module, online');
+    await waitKept(b, next, 'the rebuilt site kept, the old build dropped');
+
+    // With no network the kept copy is the new build.
+    await takeNetworkAway(b);
+    const mark = server.log.length;
+    await b.reload({ typeahead: EXAMPLE.input });
+    assert.equal(await b.evaluate(() => document.body.dataset.rebuilt ?? null), 'yes', 'the rebuilt module, offline');
+    await b.waitSettled();
+    assertScreen(await b.screen(), EXAMPLE.lines, EXAMPLE.name);
+    assert.deepEqual(requestsSince(server, mark), [], 'requests that reached the server while offline');
+  } finally {
+    await giveNetworkBack(b);
+    site.remove();
+  }
+}, CHROMIUM_ONLY);
+
+// -- embedded in a portal ---------------------------------------------------------------------
+
+const SAME_ORIGIN_SANDBOX = 'allow-scripts allow-same-origin allow-downloads';
+
+forEachBrowser('embedded in a sandboxed frame on another origin, the page plays', async (b) => {
+  const portal = await servePortal(b, `${b.url}index.html?typeahead`, SAME_ORIGIN_SANDBOX);
+  await b.driver.open(portal.url);
+  await b.wait(() => inFrame(b, () => typeof window.zarnTypeAhead === 'function'),
+    'the page in the frame to be ready for the typed-ahead keys');
+  assert.equal(await inFrame(b, () => window.origin), b.origin, "the frame's origin is the site's");
+  await inFrame(b, (text) => window.zarnTypeAhead(text), EXAMPLE.input);
+
+  const last = EXAMPLE.lines[EXAMPLE.lines.length - 1];
+  const screen = await b.wait(async () => {
+    const s = new Screen(await inFrame(b, readScreen));
+    return s.lines.length === EXAMPLE.lines.length && s.lines[s.cursorLine] === last.trimEnd() ? s : null;
+  }, 'the example session to stand at its last question in the frame');
+  const stored = await b.wait(async () => {
+    const r = await inFrame(b, readStoredFile, RECORD, IDB_DIR);
+    return r && r.bytes && Buffer.from(r.bytes).equals(EXAMPLE.expectedRecord) ? Buffer.from(r.bytes) : null;
+  }, `${RECORD} stored in the frame's storage`);
+  await assertPlaysExample(screen, stored);
+
+  // A player clicks into the frame and types: the keys reach the program's question.
+  await clickInFrame(b, '#terminal');
+  await b.driver.keys(['N', 'ENTER']);
+  await b.wait(async () => {
+    const s = new Screen(await inFrame(b, readScreen));
+    return s.lines.length === EXAMPLE.lines.length + 1 && s.lines[s.cursorLine] === last.trimEnd();
+  }, 'the question asked again after N typed with real keys in the frame');
+});
+
+forEachBrowser('in a frame sandboxed without allow-same-origin, #status says what the page needs', async (b) => {
+  const portal = await servePortal(b, `${b.url}index.html`, 'allow-scripts');
+  await b.driver.open(portal.url);
+  const status = await b.wait(async () => {
+    const r = await inFrame(b, () => ({ origin: window.origin, status: document.getElementById('status').textContent }));
+    return r.status ? r : null;
+  }, 'a notice in #status');
+  assert.equal(status.origin, 'null');
+  assert.match(status.status, /^This page needs to be embedded with allow-same-origin\b/);
+  assert.match(status.status, /sandbox="allow-scripts allow-same-origin allow-downloads"/);
+  assert.doesNotMatch(status.status, /fetch/i);
+  assert.equal(await inFrame(b, () => window.zarnState), 'ended');
+  // The browser itself refuses the page's modules and its early fetch of zarn.wasm there (they
+  // count as requests from another origin) and may say so on its console; nothing else may.
+  const other = (await b.problems()).filter((p) => !/CORS|Cross-Origin|cross-origin|ERR_FAILED|Access-Control|origin 'null'/i.test(p));
+  assert.deepEqual(other, [], 'problems besides the refused requests from the sandboxed frame');
+  await b.forgetProblems();
+});
+
+// -- the zip ----------------------------------------------------------------------------------
+
+// The site's files as the build makes them: those copied from web/ (the page's modules are
+// every web/page/*.js), the built ones, and the modules the page imports that the build writes.
+function expectedSiteFiles() {
+  const web = path.join(REPO, 'web');
+  const copied = ['index.html', 'icon.svg', 'icon-192.png', 'icon-512.png', 'manifest.webmanifest',
+    ...fs.readdirSync(path.join(web, 'page')).filter((n) => n.endsWith('.js')).map((n) => `page/${n}`)];
+  const built = ['sw.js', 'xterm.css', 'xterm.js', 'zarn.js', 'zarn.wasm'];
+  const names = new Set([...copied, ...built]);
+  for (const name of [...names].filter((n) => n.startsWith('page/'))) {
+    const text = fs.readFileSync(path.join(SITE, name), 'utf8');
+    for (const m of text.matchAll(/(?:from|import)\s+'\.\/([A-Za-z0-9_]+\.js)'/g)) names.add(`page/${m[1]}`);
+  }
+  return [...names].sort();
+}
+
+test('the zip holds exactly the site\u2019s files, as built, in a fixed order and time', () => {
+  const zipPath = path.join(SITE, '..', 'zarn-web.zip');
+  const entries = zipEntries(fs.readFileSync(zipPath));
+  const names = entries.map((e) => e.name);
+  assert.deepEqual(names, expectedSiteFiles(), 'the names in the zip');
+  assert.deepEqual(names, [...workerOf().files, 'sw.js'].sort(), "the zip's names are the worker's files and sw.js");
+  for (const e of entries) {
+    const data = e.method === 8 ? zlib.inflateRawSync(e.data) : e.method === 0 ? e.data : null;
+    assert.ok(data, `${e.name}: packed with method ${e.method}`);
+    assert.ok(data.equals(fs.readFileSync(path.join(SITE, e.name))), `${e.name}: the site's bytes`);
+    assert.equal(zlib.crc32 ? zlib.crc32(data) : e.crc, e.crc, `${e.name}: its CRC`);
+    assert.deepEqual([e.date, e.time], [entries[0].date, entries[0].time], `${e.name}: the time stamp of every entry`);
+    assert.equal(e.mode & 0o777, 0o644, `${e.name}: its permissions`);
+  }
+  // 2000-01-01 00:00 in MS-DOS form.
+  assert.deepEqual([entries[0].date, entries[0].time], [((2000 - 1980) << 9) | (1 << 5) | 1, 0]);
+});
+
+test("the worker keeps the build's files and no other, under the build's hash", () => {
+  const worker = workerOf();
+  assert.deepEqual(worker.files, expectedSiteFiles().filter((n) => n !== 'sw.js'));
+  const manifest = JSON.parse(fs.readFileSync(path.join(SITE, 'manifest.webmanifest'), 'utf8'));
+  for (const icon of manifest.icons) {
+    assert.ok(worker.files.includes(icon.src), `the manifest's icon ${icon.src} is kept`);
+    const png = /^(\d+)x\1$/.exec(icon.sizes);
+    if (!png) continue;
+    const data = fs.readFileSync(path.join(SITE, icon.src));
+    assert.equal(data.toString('latin1', 1, 4), 'PNG', `${icon.src} is a PNG`);
+    assert.deepEqual([data.readUInt32BE(16), data.readUInt32BE(20)], [Number(png[1]), Number(png[1])],
+      `${icon.src} is ${icon.sizes} as the manifest says`);
+  }
+});
