@@ -45,32 +45,6 @@ void ctrlC(PtySession& s) {
   s.type(ctrl('C'));
 }
 
-// The state letter of /proc/<pid>/stat: R, S, T (stopped), ...
-std::string processState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string number, name, state;
-  stat >> number >> name >> state;
-  return state;
-}
-
-// Waits up to a second for the process to be stopped.
-bool waitUntilStopped(pid_t pid) {
-  for (int i = 0; i < 100; ++i) {
-    if (processState(pid) == "T") return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
-// How often the process has gone to sleep of its own accord so far; -1 when unknown.
-long voluntarySwitches(pid_t pid) {
-  const std::string key = "voluntary_ctxt_switches:";
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
-  return -1;
-}
-
 // The line that names the players once the set-up against the computer is answered.
 std::string playersLine(const std::string& name) {
   return "\n" + name + " IS THE O'S AND COMPUTER IS THE X'S.\r\n";

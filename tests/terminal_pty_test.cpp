@@ -272,6 +272,78 @@ TEST(TerminalReadError, EndsTheInputAtTheQuestion) {
 }
 
 // ---------------------------------------------------------------------------------------
+// The terminal edits the line itself: the output goes to a pipe, the program reads whole
+// lines from the terminal, and the terminal's echo ends each typed line.
+
+// The instructions declined and the random number given, typed ahead: what the program wrote
+// meanwhile, which ends with the name question.
+std::string toNameQuestion(PtySession& s) {
+  s.type("N\r7\r");
+  return s.pipedOutput(300);
+}
+
+// Waiting for the rest of a line costs no wake-ups either: at most 20 in five seconds.
+TEST(TerminalEditsTheLine, WaitingWakesAtMostTwentyTimesInFiveSeconds) {
+  ScratchDir dir;
+  PtyOptions options;
+  options.outputToPipe = true;
+  PtySession s(options);
+  ASSERT_TRUE(s.started());
+  const std::string shown = toNameQuestion(s);
+  ASSERT_TRUE(shown.ends_with(kRandomQ + kNameQ)) << visible(shown);
+  s.type("an");
+  s.settle(100);
+  const long before = voluntarySwitches(s.pid());
+  ASSERT_GE(before, 0);
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  EXPECT_LE(voluntarySwitches(s.pid()) - before, 20) << "wake-ups while the question waited";
+  s.type("n\r");
+  EXPECT_EQ(visible(s.pipedOutput(300)), visible(kComputerQ));
+  s.type(std::string(1, kInterruptKey));
+  EXPECT_EQ(s.finish(), 130);
+}
+
+// A hangup (no signal: the parent leads the session) or a failing read (EIO: the program's
+// group sent to the background with SIGTTIN ignored) at the name question is the end of the
+// input: the line is ended once, the record file closed, status 0.
+enum class InputFails { kHangup, kReadError };
+
+void PrintTo(InputFails way, std::ostream* os) {
+  *os << (way == InputFails::kHangup ? "Hangup" : "ReadError");
+}
+
+class TerminalInputFails : public ::testing::TestWithParam<InputFails> {};
+
+TEST_P(TerminalInputFails, EndsTheInputWithOneLineEnd) {
+  ScratchDir dir;
+  PtyOptions options;
+  options.outputToPipe = true;
+  options.ownProcessGroup = true;
+  options.parentIgnoresHangup = GetParam() == InputFails::kHangup;
+  options.backgroundReadsFail = GetParam() == InputFails::kReadError;
+  PtySession s(options);
+  ASSERT_TRUE(s.started());
+  std::string shown = toNameQuestion(s);
+  ASSERT_TRUE(shown.ends_with(kNameQ)) << visible(shown);
+  if (GetParam() == InputFails::kHangup) {
+    s.type("an");
+    s.settle(50);
+    s.hangUp();
+  } else {
+    ASSERT_TRUE(s.sendProgramToBackground());
+    s.type("ann\r");
+  }
+  EXPECT_EQ(s.finish(), 0);
+  shown += s.pipedOutput();
+  EXPECT_TRUE(shown.ends_with(kNameQ + "\r\n")) << visible(shown);
+  EXPECT_EQ(readFile(dir.path() / kRecordName), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TerminalInputFails,
+                         ::testing::Values(InputFails::kHangup, InputFails::kReadError),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
+
+// ---------------------------------------------------------------------------------------
 // The dice follow the time waited.
 
 const std::string kRollOffStart = "LET'S HAVE A ROLL-OFF TO SEE WHO GOES FIRST!\r\n";

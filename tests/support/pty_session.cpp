@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 namespace zarn::testing {
@@ -113,6 +114,8 @@ PtySession::PtySession(const PtyOptions& options) {
   if (options.outputToSecondTerminal &&
       openpty(&outputMaster_, &outputSlave, nullptr, &settings, &size) != 0)
     return;
+  int pipeEnds[2] = {-1, -1};
+  if (options.outputToPipe && pipe(pipeEnds) != 0) return;
   std::vector<std::string> args{"zarn"};
   args.insert(args.end(), options.args.begin(), options.args.end());
   pid_ = fork();
@@ -120,6 +123,11 @@ PtySession::PtySession(const PtyOptions& options) {
     close(master_);
     if (outputMaster_ >= 0) close(outputMaster_);
     if (login_tty(slave) != 0) _exit(126);
+    if (pipeEnds[1] >= 0) {
+      dup2(pipeEnds[1], STDOUT_FILENO);
+      close(pipeEnds[0]);
+      close(pipeEnds[1]);
+    }
     if (outputSlave >= 0) dup2(outputSlave, STDOUT_FILENO);
     if (options.nonBlockingTerminal)
       fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
@@ -138,6 +146,8 @@ PtySession::PtySession(const PtyOptions& options) {
   }
   close(slave);
   if (outputSlave >= 0) close(outputSlave);
+  if (pipeEnds[1] >= 0) close(pipeEnds[1]);
+  outputPipe_ = pipeEnds[0];
 }
 
 PtySession::~PtySession() {
@@ -149,6 +159,7 @@ PtySession::~PtySession() {
   }
   if (master_ >= 0) close(master_);
   if (outputMaster_ >= 0) close(outputMaster_);
+  if (outputPipe_ >= 0) close(outputPipe_);
 }
 
 void PtySession::type(std::string_view keys) {
@@ -232,6 +243,24 @@ bool PtySession::sendProgramToBackground() {
   return false;
 }
 
+std::string PtySession::pipedOutput(int millis) {
+  const long long deadline = nowMillis() + millis;
+  std::string text;
+  while (outputPipe_ >= 0) {
+    const long long left = deadline - nowMillis();
+    pollfd pfd{outputPipe_, POLLIN, 0};
+    if (left <= 0 || ::poll(&pfd, 1, static_cast<int>(left)) <= 0) break;
+    char buf[4096];
+    const ssize_t n = ::read(outputPipe_, buf, sizeof buf);
+    if (n > 0) {
+      text.append(buf, static_cast<std::size_t>(n));
+    } else if (!(n < 0 && errno == EINTR)) {
+      break;
+    }
+  }
+  return text;
+}
+
 void PtySession::closeOutputTerminal() {
   if (outputMaster_ >= 0) close(outputMaster_);
   outputMaster_ = -1;
@@ -269,6 +298,29 @@ bool answerAll(PtySession& s, std::span<const Step> steps) {
 
 bool reachNameQuestion(PtySession& s) {
   return answer(s, kInstructionsQ, "N") && answer(s, kRandomQ, "7") && s.waitFor(kNameQ);
+}
+
+std::string processState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string number, name, state;
+  stat >> number >> name >> state;
+  return state;
+}
+
+bool waitUntilStopped(pid_t pid) {
+  for (int i = 0; i < 100; ++i) {
+    if (processState(pid) == "T") return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+long voluntarySwitches(pid_t pid) {
+  const std::string key = "voluntary_ctxt_switches:";
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+  return -1;
 }
 
 bool isRecordLayout(const std::string& bytes) {

@@ -40,6 +40,9 @@ struct PtyOptions {
   bool backgroundReadsFail = false;
   // The terminal in non-blocking mode when the program starts, as another program may leave it.
   bool nonBlockingTerminal = false;
+  // Standard output into a pipe (read with pipedOutput): the terminal then edits and echoes
+  // the line itself, and the program reads whole lines.
+  bool outputToPipe = false;
 };
 
 class PtySession {
@@ -83,6 +86,9 @@ class PtySession {
   // group, as a shell does for a job sent to the background. False when that did not happen.
   bool sendProgramToBackground();
 
+  // With outputToPipe: what the program has written, read to its end (up to the given time).
+  std::string pipedOutput(int millis = kWaitMillis);
+
   const std::string& output() const { return out_; }
   // The output after the mark.
   std::string rest() const { return out_.substr(mark_); }
@@ -93,6 +99,7 @@ class PtySession {
 
   int master_ = -1;
   int outputMaster_ = -1;
+  int outputPipe_ = -1;
   std::string slaveName_;
   std::string settingsBeforeStart_;
   pid_t pid_ = -1;
@@ -129,6 +136,13 @@ inline const std::string kAnnContinueQ = "ANN, WANT TO CONTINUE (YES OR NO)?  ";
 
 // The instructions declined and the random number given: the name question waits.
 bool reachNameQuestion(PtySession& s);
+
+// The state letter of /proc/<pid>/stat: R, S (asleep), T (stopped), ...
+std::string processState(pid_t pid);
+// Waits up to a second for the process to be stopped.
+bool waitUntilStopped(pid_t pid);
+// How often the process has gone to sleep of its own accord so far; -1 when unknown.
+long voluntarySwitches(pid_t pid);
 
 // Whole 128-byte blocks of quoted CR LF lines followed only by fill bytes.
 bool isRecordLayout(const std::string& bytes);
