@@ -15,6 +15,12 @@ std::string finishedRecord(const std::string& path) {
   return readSmallFile(path, kLargestRecord).value_or(std::string());
 }
 
+// Adds every text the reader gives to line, each followed by a colon. Nothing here to undo
+// should a call throw, so these calls cost no more than plain calls in the web edition.
+void listTexts(RecordReader& reader, std::string& line) {
+  while (reader.appendRecord(line)) line += ':';
+}
+
 }  // namespace
 
 int RecordReader::next() {
@@ -77,7 +83,7 @@ void showRecap(GameState& g, Console& console, const RecordFile& record) {
   // The texts, each followed by a colon, go out as one piece.
   std::string line;
   line.reserve(bytes.size());
-  while (reader.appendRecord(line)) line += ':';
+  listTexts(reader, line);
   console.printText(line);
   console.endLine();
   g.answer = console.askText("CONTINUE (Y/N)? ");

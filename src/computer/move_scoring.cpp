@@ -264,11 +264,11 @@ class StepScorer {
 
 }  // namespace
 
-int scoreCandidate(const GameState& g, int c) {
+int scoreCandidate(const GameState& g, int c) noexcept {
   return StepScorer(g).score(g.moveList[c]);
 }
 
-void scoredMove(GameState& g) {
+void scoredMove(GameState& g) noexcept {
   StepScorer scorer(g);
   int bestIndex = 1;
   int bestScore = scorer.score(g.moveList[1]);

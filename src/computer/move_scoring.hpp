@@ -9,9 +9,9 @@
 namespace zarn {
 
 // The score of entry c (1..moveCount) of the step's list.
-int scoreCandidate(const GameState& g, int c);
+int scoreCandidate(const GameState& g, int c) noexcept;
 
 // Scores every candidate and sets moveFrom and moveTo to the best (the earliest of equals).
-void scoredMove(GameState& g);
+void scoredMove(GameState& g) noexcept;
 
 }  // namespace zarn

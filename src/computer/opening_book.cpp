@@ -11,7 +11,7 @@ const OpeningBook kOpeningBook = {{
     {4, 4, 1, 12},  {5, 5, 12, 17}, {6, 6, 1, 12},
 }};
 
-void bookMove(GameState& g) {
+void bookMove(GameState& g) noexcept {
   for (const BookRow& row : g.openingBook) {
     if (row.bigDie != g.die1 || row.smallDie != g.die2) continue;
     if (g.bookToggle == 0) {

@@ -9,6 +9,6 @@ namespace zarn {
 extern const OpeningBook kOpeningBook;
 
 // Sets moveFrom and moveTo for this book step, in the mover's frame, and flips bookToggle.
-void bookMove(GameState& g);
+void bookMove(GameState& g) noexcept;
 
 }  // namespace zarn

@@ -23,54 +23,47 @@ constexpr int kXBarColumn = 50;
 constexpr const char* kBarLine = "    - - - -   BAR   - - - -";
 
 // The picture composed in one buffer and written to the console in one piece, with the output
-// column kept as the console keeps it: before the typed-dice question and at the end.
+// column kept as the console keeps it: before the typed-dice question and at the end. The
+// buffer is kept from picture to picture, so that composing allocates only while it grows.
 class Picture {
  public:
   explicit Picture(Console& console)
-      : text_(reusedBuffer()), console_(console), column_(console.outputColumn) {
-    text_.clear();
-  }
+      : buffer_(reusedBuffer()), console_(console), column_(console.outputColumn) {}
 
   void print(std::string_view text) {
-    text_.append(text);
+    std::copy(text.begin(), text.end(), room(text.size()));
     advance(text.size());
   }
   void printMen(int count) {
     const std::size_t n = static_cast<std::size_t>(std::abs(count));
-    text_.append(n, count < 0 ? 'O' : 'X');
+    std::fill_n(room(n), n, count < 0 ? 'O' : 'X');
     advance(n);
   }
   void printNumber(double value) {  // free format and one blank
-    const std::size_t start = text_.size();
-    appendFreeFormat(text_, value);
-    text_ += ' ';
-    advance(text_.size() - start);
+    print(freeFormatText(value).view());
+    print(" ");
   }
   void printNumber2(double value) {  // two characters, right-aligned
-    const std::size_t start = text_.size();
-    appendTwoCharFormat(text_, value);
-    advance(text_.size() - start);
+    print(twoCharFormatText(value).view());
   }
   // The console's tab: a column already passed starts a new line.
   void tabTo(int column) {
     if (column_ > column) {
       endLine();
-      text_.append(static_cast<std::size_t>(column - 1), ' ');
-      advance(static_cast<std::size_t>(column - 1));
+      blanks(column - 1);
     } else if (column_ < column) {
-      text_.append(static_cast<std::size_t>(column - column_), ' ');
-      column_ = static_cast<std::uint8_t>(column);
+      blanks(column - column_);
     }
   }
   void endLine() {
-    text_ += "\r\n";
+    print("\r\n");
     column_ = 1;
   }
 
   // Hands what is composed to the console; the console is at the picture's column after it.
   Console& console() {
-    if (!text_.empty()) console_.printText(text_);
-    text_.clear();
+    if (used_ > 0) console_.printText(std::string_view(buffer_.data(), used_));
+    used_ = 0;
     console_.outputColumn = column_;
     return console_;
   }
@@ -78,15 +71,26 @@ class Picture {
   void resume() { column_ = console_.outputColumn; }
 
  private:
+  void blanks(int n) {
+    std::fill_n(room(static_cast<std::size_t>(n)), n, ' ');
+    advance(static_cast<std::size_t>(n));
+  }
+  // Where the next n bytes go; the buffer grows when they do not fit.
+  char* room(std::size_t n) {
+    if (buffer_.size() - used_ < n) buffer_.resize(std::max(2 * buffer_.size(), used_ + n));
+    char* at = buffer_.data() + used_;
+    used_ += n;
+    return at;
+  }
   void advance(std::size_t n) { column_ = static_cast<std::uint8_t>(column_ + n); }
 
-  // One buffer for every picture, kept at its largest size.
   static std::string& reusedBuffer() {
-    thread_local std::string buffer;
+    thread_local std::string buffer(2048, ' ');
     return buffer;
   }
 
-  std::string& text_;
+  std::string& buffer_;
+  std::size_t used_ = 0;
   Console& console_;
   std::uint8_t column_;
 };

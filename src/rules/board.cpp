@@ -8,7 +8,7 @@ namespace zarn {
 const Board kStartingPosition = {0,  2, 0, 0, 0, 0, -5, 0, -3, 0, 0, 0,  5,
                                  -5, 0, 0, 0, 3, 0, 5,  0, 0,  0, 0, -2, 0};
 
-void turnBoard(GameState& g) {
+void turnBoard(GameState& g) noexcept {
   for (int i = 0; i <= 12; ++i) {
     const int a = g.board[i];
     const int b = g.board[25 - i];
@@ -18,7 +18,7 @@ void turnBoard(GameState& g) {
   std::swap(g.oOff, g.xOff);
 }
 
-void fillDieSlots(GameState& g) {
+void fillDieSlots(GameState& g) noexcept {
   g.diceCount = g.die1 == g.die2 ? 4 : 2;
   g.dieSlots = {0, 0, 0, 0, 0};
   const int half = g.diceCount / 2;

@@ -9,10 +9,10 @@ namespace zarn {
 extern const Board kStartingPosition;
 
 // Every man of side s on index p becomes a man of side -s on 25 - p; oOff and xOff swap.
-void turnBoard(GameState& g);
+void turnBoard(GameState& g) noexcept;
 
 // diceCount and the die slots for die1 >= die2: four equal slots for a double.
-void fillDieSlots(GameState& g);
+void fillDieSlots(GameState& g) noexcept;
 
 void saveSnapshot(GameState& g);
 void loadSnapshot(GameState& g);

@@ -24,7 +24,7 @@ bool isPointNumber(double v) {
 
 }  // namespace
 
-int findMove(const GameState& g) {
+int findMove(const GameState& g) noexcept {
   for (int i = 1; i <= g.moveCount; ++i)
     if (g.moveList[i].from == g.moveFrom && g.moveList[i].to == g.moveTo) return i;
   return 0;
@@ -67,7 +67,7 @@ int announceMove(GameState& g, Console& console) {
   return askMove(g, console);
 }
 
-void applyMove(GameState& g, const Move& move) {
+void applyMove(GameState& g, const Move& move) noexcept {
   const int sign = g.moverSign;
   g.dieSlots[move.dieSlot] = 0;
   g.board[move.from] -= sign;
@@ -88,7 +88,13 @@ void applyMove(GameState& g, const Move& move) {
 }
 
 std::string moveRecordText(const GameState& g) {
-  return leftOf(g.moverName, 2) + "-" + numberToText(g.moveFrom) + ">" + numberToText(g.moveTo);
+  const std::string_view name = std::string_view(g.moverName).substr(0, 2);
+  const NumberText from = plainNumberText(g.moveFrom);
+  const NumberText to = plainNumberText(g.moveTo);
+  std::string text;
+  text.reserve(name.size() + 2 + from.view().size() + to.view().size());
+  text.append(name).append("-").append(from.view()).append(">").append(to.view());
+  return text;
 }
 
 }  // namespace zarn

@@ -9,7 +9,7 @@
 namespace zarn {
 
 // The first listed entry with from = moveFrom and to = moveTo, or 0 when there is none.
-int findMove(const GameState& g);
+int findMove(const GameState& g) noexcept;
 
 // Asks for the move until a listed one is typed; returns its entry number.
 int askMove(GameState& g, Console& console);
@@ -20,7 +20,7 @@ int announceMove(GameState& g, Console& console);
 
 // Plays the entry: its die slot is used, the man moves, a lone opposing man is hit to his
 // bar, a man reaching 0 or 25 is borne off.
-void applyMove(GameState& g, const Move& move);
+void applyMove(GameState& g, const Move& move) noexcept;
 
 // The record text of the move just applied, e.g. "SM-24>18".
 std::string moveRecordText(const GameState& g);

@@ -47,7 +47,7 @@ void generateInOwnFrame(GameState& g, bool storeAsO) {
 
 }  // namespace
 
-void generateMoves(GameState& g) {
+void generateMoves(GameState& g) noexcept {
   g.moveCount = 0;
   const bool turned = g.moverSign == kO;
   if (turned) turnBoard(g);

@@ -9,6 +9,6 @@ namespace zarn {
 // Fills moveList and moveCount and recomputes notAllHome. Works in the mover's frame: for
 // moverSign -1 the board is turned for the generation and turned back, and the entries are
 // stored in O's real numbers. The board is the same afterwards.
-void generateMoves(GameState& g);
+void generateMoves(GameState& g) noexcept;
 
 }  // namespace zarn
