@@ -1,14 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of the program's work: move generation, the computer's scoring of one step, and
-// whole self-play games in-process against the floor of only writing their bytes. Ends
+// whole self-play games in-process against the floor of only writing their bytes; natively
+// also a whole run of the program on a file of answers against cat of its output. Ends
 // with a signature of a fixed workload, so that any change of behaviour shows as a changed
-// number.
+// number. Under Emscripten (no Google Benchmark) only the self-play figures, from a timing
+// loop of its own.
+#ifdef ZARN_GOOGLE_BENCHMARK
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#endif
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +35,7 @@ namespace {
 using zarn::Board;
 using zarn::GameState;
 
+#ifdef ZARN_GOOGLE_BENCHMARK
 struct Position {
   const char* name;
   Board board;
@@ -91,6 +104,8 @@ void BM_ComputerStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputerStep)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2}});
 
+#endif
+
 // Whole self-play games in one run of the program, in-process.
 constexpr int kGamesPerRun = 100;
 
@@ -111,6 +126,29 @@ class RecordingTerminal : public zarn::testing::SelfPlayTerminal {
   RunOutput out;
 };
 
+RunOutput recordedRun() {
+  RecordingTerminal terminal(kGamesPerRun);
+  terminal.recording = true;
+  zarn::runProgram(terminal);
+  return terminal.out;
+}
+
+void playGames() {
+  zarn::testing::SelfPlayTerminal terminal(kGamesPerRun);
+  zarn::runProgram(terminal);
+}
+
+// Read after each floor run, so that the writes cannot be optimised away.
+volatile char floorLastByte = 0;
+
+// The floor of a game: only writing the same bytes, in the same pieces, to memory.
+void writeOnly(const RunOutput& run) {
+  std::string sink;
+  for (const std::string& w : run.writes) sink.append(w);
+  floorLastByte = sink.empty() ? 0 : sink.back();
+}
+
+#ifdef ZARN_GOOGLE_BENCHMARK
 void BM_SelfPlayGames(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -124,30 +162,31 @@ void BM_SelfPlayGames(benchmark::State& state) {
 }
 BENCHMARK(BM_SelfPlayGames)->Unit(benchmark::kMillisecond);
 
-RunOutput recordedRun() {
-  RecordingTerminal terminal(kGamesPerRun);
-  terminal.recording = true;
-  zarn::runProgram(terminal);
-  return terminal.out;
-}
-
-// The floor of a game: only writing the same bytes, in the same pieces, to memory.
 void BM_OutputFloor(benchmark::State& state) {
   const RunOutput run = recordedRun();
-  for (auto _ : state) {
-    std::string sink;
-    for (const std::string& w : run.writes) sink.append(w);
-    benchmark::DoNotOptimize(sink.data());
-  }
+  for (auto _ : state) writeOnly(run);
   state.counters["games_per_s"] = benchmark::Counter(static_cast<double>(kGamesPerRun),
                                                      benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_OutputFloor)->Unit(benchmark::kMillisecond);
+#endif
 
-double secondsFor(auto&& work, int repeats) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < repeats; ++i) work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The best of some runs of the work: the figure least disturbed by whatever else the machine
+// is doing.
+double bestSeconds(auto&& work, int runs) {
+  double best = 1e9;
+  for (int i = 0; i < runs; ++i) {
+    const Clock::time_point start = Clock::now();
+    work();
+    best = std::min(best, secondsSince(start));
+  }
+  return best;
 }
 
 // FNV-1a of every byte of the fixed workload's output.
@@ -158,11 +197,9 @@ std::uint64_t signatureOf(const RunOutput& run) {
   return h;
 }
 
-}  // namespace
-
 // The answers of a run of self-play games, one a line: piped into the real program they
 // play the same games (each answer makes one key check, as in-process).
-int printSelfPlayScript(int games) {
+std::string selfPlayScript(int games) {
   struct Capture : zarn::testing::SelfPlayTerminal {
     using SelfPlayTerminal::SelfPlayTerminal;
     std::optional<std::string> readLine() override {
@@ -173,46 +210,122 @@ int printSelfPlayScript(int games) {
     std::string script;
   } terminal(games);
   zarn::runProgram(terminal);
-  std::fwrite(terminal.script.data(), 1, terminal.script.size(), stdout);
+  return terminal.script;
+}
+
+// The in-process figures: a game against its floor, and the signature.
+void reportSelfPlay(const RunOutput& run) {
+  playGames();  // warm up
+  const double game = bestSeconds(playGames, 7);
+  const double floor = bestSeconds([&run] { writeOnly(run); }, 21);
+  std::printf(
+      "\n%d self-play games: %zu bytes written in %zu pieces, %.1f us per game, floor %.2f us"
+      " per game, ratio %.2f (best of 7 runs and of 21)\n",
+      kGamesPerRun, run.bytes, run.writes.size(), 1e6 * game / kGamesPerRun,
+      1e6 * floor / kGamesPerRun, game / floor);
+  std::printf("signature: %016llx\n", static_cast<unsigned long long>(signatureOf(run)));
+}
+
+#ifdef ZARN_GOOGLE_BENCHMARK
+extern "C" char** environ;
+
+// Runs a program from its start to its exit, input from a file and output to another; the
+// seconds it took, or a negative number when it could not be run or did not exit with 0.
+double timedRun(const std::vector<std::string>& args, const std::string& in,
+                const std::string& out) {
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDIN_FILENO, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const Clock::time_point start = Clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (spawned != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  const double seconds = secondsSince(start);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The program as a whole process on a file of answers, output to /dev/null, against cat of
+// the same output bytes to /dev/null: the best of 5 runs of each, taken in turn.
+int reportWholeProcess(const RunOutput& run) {
+  const std::string script = "answers.txt";
+  const std::string output = "output.txt";
+  std::ofstream(script, std::ios::binary) << selfPlayScript(kGamesPerRun);
+  if (timedRun({ZARN_PROGRAM}, script, output) < 0) {
+    std::printf("the program did not run to its end on %s\n", script.c_str());
+    return 1;
+  }
+  std::string inProcess;
+  for (const std::string& w : run.writes) inProcess += w;
+  if (fileBytes(output) != inProcess) {
+    std::printf("the program's output differs from the in-process run's\n");
+    return 1;
+  }
+  double program = 1e9;
+  double cat = 1e9;
+  for (int i = 0; i < 5; ++i) {
+    const double p = timedRun({ZARN_PROGRAM}, script, "/dev/null");
+    const double c = timedRun({"cat", output}, "/dev/null", "/dev/null");
+    if (p < 0 || c < 0) return 1;
+    program = std::min(program, p);
+    cat = std::min(cat, c);
+  }
+  std::printf(
+      "%d-game AUTO session as a process: %.2f ms, cat of its %zu bytes %.2f ms, ratio %.2f"
+      " (best of 5 each, in turn)\n",
+      kGamesPerRun, 1e3 * program, inProcess.size(), 1e3 * cat, program / cat);
   return 0;
 }
+#endif
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::string scriptFlag = "--self-play-script=";
-  const bool scriptOnly = argc == 2 && std::string(argv[1]).rfind(scriptFlag, 0) == 0;
+  const std::string arg1 = argc == 2 ? argv[1] : "";
+  const bool scriptOnly = arg1.rfind(scriptFlag, 0) == 0;
+  // Only the in-process self-play figures (for comparing the native and the web builds);
+  // the only figures there are under Emscripten.
+  [[maybe_unused]] const bool selfPlayOnly = arg1 == "--self-play-only";
   // The games write their record file; keep it out of the caller's directory.
   std::string dir = (std::filesystem::temp_directory_path() / "zarn-bench-XXXXXX").string();
   if (!mkdtemp(dir.data())) return 1;
   std::filesystem::current_path(dir);
+  int status = 0;
   if (scriptOnly) {
-    const int status = printSelfPlayScript(std::stoi(argv[1] + scriptFlag.size()));
-    std::filesystem::current_path("/");
-    std::filesystem::remove_all(dir);
-    return status;
+    const std::string script = selfPlayScript(std::stoi(arg1.substr(scriptFlag.size())));
+    std::fwrite(script.data(), 1, script.size(), stdout);
+  } else {
+#ifdef ZARN_GOOGLE_BENCHMARK
+    if (!selfPlayOnly) {
+      benchmark::Initialize(&argc, argv);
+      benchmark::RunSpecifiedBenchmarks();
+    }
+#endif
+    const RunOutput run = recordedRun();
+    reportSelfPlay(run);
+#ifdef ZARN_GOOGLE_BENCHMARK
+    if (!selfPlayOnly) {
+      status = reportWholeProcess(run);
+      benchmark::Shutdown();
+    }
+#endif
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  const RunOutput run = recordedRun();
-  const double game = secondsFor(
-      [] {
-        zarn::testing::SelfPlayTerminal t(kGamesPerRun);
-        zarn::runProgram(t);
-      },
-      5);
-  const double floor = secondsFor(
-      [&run] {
-        std::string sink;
-        for (const std::string& w : run.writes) sink.append(w);
-        benchmark::DoNotOptimize(sink.data());
-      },
-      20);
-  std::printf(
-      "\n%d self-play games: %zu bytes written, %.1f us per game, floor %.2f us per game,"
-      " ratio %.1f\n",
-      kGamesPerRun, run.bytes, 1e6 * game / kGamesPerRun, 1e6 * floor / kGamesPerRun, game / floor);
-  std::printf("signature: %016llx\n", static_cast<unsigned long long>(signatureOf(run)));
-  benchmark::Shutdown();
+  std::fflush(stdout);
   std::filesystem::current_path("/");
   std::filesystem::remove_all(dir);
-  return 0;
+  return status;
 }
