@@ -194,6 +194,29 @@ INSTANTIATE_TEST_SUITE_P(
                                StopBy::kTermSignal, 128 + SIGTERM}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A signal the program was started to ignore stays ignored: SIGHUP under nohup, SIGINT and
+// SIGQUIT as a shell leaves them for a command run in the background. The question goes on
+// waiting and takes its answer.
+class IgnoredSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(IgnoredSignal, LeavesTheQuestionWaiting) {
+  ScratchDir dir;
+  PtyOptions options;
+  options.ignoredSignals = {GetParam()};
+  PtySession s(options);
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(reachNameQuestion(s)) << visible(s.output());
+  kill(s.pid(), GetParam());
+  s.settle(100);
+  EXPECT_EQ(s.rest(), "") << visible(s.rest());
+  ASSERT_TRUE(answer(s, "", "ann") && s.waitFor(kComputerQ)) << visible(s.rest());
+  kill(s.pid(), SIGTERM);
+  EXPECT_EQ(s.finish(), 128 + SIGTERM);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, IgnoredSignal, ::testing::Values(SIGHUP, SIGINT, SIGQUIT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
 // ---------------------------------------------------------------------------------------
 // The terminal goes away at a question.
 //

@@ -35,17 +35,24 @@ extern "C" void noteSignal(int sig) {
   errno = saved;
 }
 
+// A signal the program was started to ignore (SIGHUP under nohup, say) stays ignored.
+bool startedIgnoring(int sig) {
+  struct sigaction previous {};
+  return sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN;
+}
+
 void catchSignals(std::initializer_list<int> signals) {
   struct sigaction act {};
   act.sa_handler = noteSignal;
   sigemptyset(&act.sa_mask);
   act.sa_flags = 0;  // no SA_RESTART: a blocked write returns so that the stop can be made
-  for (int sig : signals) sigaction(sig, &act, nullptr);
+  for (int sig : signals)
+    if (!startedIgnoring(sig)) sigaction(sig, &act, nullptr);
 }
 
 // Signals whose default action ends the program at once, Ctrl-\ (SIGQUIT) among them: while
 // lines are edited the terminal gets its own settings back first, and then the signal ends the
-// program as it would have. A signal the program was started to ignore stays ignored.
+// program as it would have.
 constexpr int kEndingSignals[] = {SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2};
 
 extern "C" void endAfterGivingTerminalBack(int sig) {
@@ -65,11 +72,8 @@ void catchEndingSignals() {
   struct sigaction act {};
   act.sa_handler = endAfterGivingTerminalBack;
   sigemptyset(&act.sa_mask);
-  for (int sig : kEndingSignals) {
-    struct sigaction previous {};
-    if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
-      sigaction(sig, &act, nullptr);
-  }
+  for (int sig : kEndingSignals)
+    if (!startedIgnoring(sig)) sigaction(sig, &act, nullptr);
 }
 
 void installSignalHandlers() {

@@ -49,6 +49,16 @@ termios testTerminalSettings() {
   return t;
 }
 
+// In the child: every signal at its default action and none blocked, but for those to ignore.
+void startWithSignals(const std::vector<int>& ignored) {
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
+  for (int sig : ignored) signal(sig, SIG_IGN);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 // The parent's answer to SIGUSR1 under backgroundReadsFail: the foreground for its own group.
 extern "C" void takeTheForeground(int) {
   tcsetpgrp(STDIN_FILENO, getpgrp());
@@ -129,6 +139,7 @@ PtySession::PtySession(const PtyOptions& options) {
       close(pipeEnds[1]);
     }
     if (outputSlave >= 0) dup2(outputSlave, STDOUT_FILENO);
+    startWithSignals(options.ignoredSignals);
     if (options.nonBlockingTerminal)
       fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     if (options.term.empty()) {

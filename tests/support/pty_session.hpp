@@ -43,6 +43,9 @@ struct PtyOptions {
   // Standard output into a pipe (read with pipedOutput): the terminal then edits and echoes
   // the line itself, and the program reads whole lines.
   bool outputToPipe = false;
+  // Signals the program is started to ignore, as nohup ignores SIGHUP; every other signal
+  // starts at its default action, none blocked, as from an interactive shell.
+  std::vector<int> ignoredSignals;
 };
 
 class PtySession {
