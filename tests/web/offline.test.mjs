@@ -20,7 +20,7 @@ import {
 } from './harness/index.mjs';
 import { readScreen, readStoredFile } from './harness/page_scripts.mjs';
 import {
-  CACHE_PREFIX, clickInFrame, copyOfSite, giveNetworkBack, inFrame, servePortal, serveForCase, takeNetworkAway,
+  CACHE_PREFIX, clickAndTypeInFrame, copyOfSite, giveNetworkBack, inFrame, servePortal, serveForCase, takeNetworkAway,
   workerOf, zipEntries,
 } from './offline/site.mjs';
 
@@ -125,7 +125,8 @@ forEachBrowser('a rebuilt site is served at the next visit and replaces the kept
     assert.equal(await b.evaluate(() => document.body.dataset.rebuilt ?? null), 'yes', 'the rebuilt module, online');
     await waitKept(b, next, 'the rebuilt site kept, the old build dropped');
 
-    // With no network the kept copy is the new build.
+    // With no network the kept copy is the new build (where the network can be taken away).
+    if (b.engine !== 'chromium') return;
     await takeNetworkAway(b);
     const mark = server.log.length;
     await b.reload({ typeahead: EXAMPLE.input });
@@ -134,10 +135,10 @@ forEachBrowser('a rebuilt site is served at the next visit and replaces the kept
     assertScreen(await b.screen(), EXAMPLE.lines, EXAMPLE.name);
     assert.deepEqual(requestsSince(server, mark), [], 'requests that reached the server while offline');
   } finally {
-    await giveNetworkBack(b);
+    if (b.engine === 'chromium') await giveNetworkBack(b);
     site.remove();
   }
-}, CHROMIUM_ONLY);
+});
 
 // -- embedded in a portal ---------------------------------------------------------------------
 
@@ -163,14 +164,16 @@ forEachBrowser('embedded in a sandboxed frame on another origin, the page plays'
   await assertPlaysExample(screen, stored);
 
   // A player clicks into the frame and types: the keys reach the program's question.
-  await clickInFrame(b, '#terminal');
-  await b.driver.keys(['N', 'ENTER']);
+  await clickAndTypeInFrame(b, '#terminal', ['N', 'ENTER']);
   await b.wait(async () => {
     const s = new Screen(await inFrame(b, readScreen));
     return s.lines.length === EXAMPLE.lines.length + 1 && s.lines[s.cursorLine] === last.trimEnd();
   }, 'the question asked again after N typed with real keys in the frame');
 });
 
+// WebKit matches the policy's 'self' against the frame's own origin, which there is none: it
+// refuses every script and style sheet of the page, the notice's too, and the frame stays
+// blank.
 forEachBrowser('in a frame sandboxed without allow-same-origin, #status says what the page needs', async (b) => {
   const portal = await servePortal(b, `${b.url}index.html`, 'allow-scripts');
   await b.driver.open(portal.url);
@@ -188,7 +191,7 @@ forEachBrowser('in a frame sandboxed without allow-same-origin, #status says wha
   const other = (await b.problems()).filter((p) => !/CORS|Cross-Origin|cross-origin|ERR_FAILED|Access-Control|origin 'null'/i.test(p));
   assert.deepEqual(other, [], 'problems besides the refused requests from the sandboxed frame');
   await b.forgetProblems();
-});
+}, { skip: { webkit: "WebKit's policy refuses the page's own scripts in a frame without an origin" } });
 
 // -- the zip ----------------------------------------------------------------------------------
 

@@ -129,44 +129,50 @@ export async function giveNetworkBack(b) {
 
 // -- the page in its frame -------------------------------------------------------------------
 
-// Runs fn(...args) in the document of the page's frame (the portal's only iframe) and gives
-// back its value, as b.evaluate does in the top document.
-export async function inFrame(b, fn, ...args) {
-  if (b.engine === 'webkit') {
-    const session = b.driver.session;
-    const frame = await session.findElement('iframe');
-    await session.command('POST', '/frame', { id: { 'element-6066-11e4-a52e-4f735466cecf': frame } });
-    try {
-      return await b.driver.evaluate(fn, ...args);
-    } finally {
-      await session.command('POST', '/frame/parent', {});
-    }
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+
+// WebDriver (WebKit): action() with the session's commands aimed at the portal's frame.
+async function inWebDriverFrame(b, action) {
+  const session = b.driver.session;
+  const frame = await session.findElement('iframe');
+  await session.command('POST', '/frame', { id: { [ELEMENT]: frame } });
+  try {
+    return await action(session);
+  } finally {
+    await session.command('POST', '/frame/parent', {});
   }
+}
+
+function puppeteerFrame(b) {
   const page = b.driver.page;
   const frame = page.frames().find((f) => f !== page.mainFrame());
   if (!frame) throw new Error('the portal has no frame');
-  return frame.evaluate(fn, ...args);
+  return frame;
 }
 
-// Clicks selector inside the page's frame (real pointer events, so the frame gets the focus).
-export async function clickInFrame(b, selector) {
+// Runs fn(...args) in the document of the page's frame (the portal's only iframe) and gives
+// back its value, as b.evaluate does in the top document.
+export function inFrame(b, fn, ...args) {
+  if (b.engine === 'webkit') return inWebDriverFrame(b, () => b.driver.evaluate(fn, ...args));
+  return puppeteerFrame(b).evaluate(fn, ...args);
+}
+
+// Clicks selector inside the page's frame, then types items (texts and key names) with real
+// key events, as a player does.
+export async function clickAndTypeInFrame(b, selector, items) {
   if (b.engine === 'webkit') {
-    const session = b.driver.session;
-    const frame = await session.findElement('iframe');
-    await session.command('POST', '/frame', { id: { 'element-6066-11e4-a52e-4f735466cecf': frame } });
-    try {
+    await inWebDriverFrame(b, async (session) => {
       await session.clickElement(await session.findElement(selector));
-    } finally {
-      await session.command('POST', '/frame/parent', {});
-    }
+      await b.driver.keys(items);
+    });
     return;
   }
   const page = b.driver.page;
-  const frame = page.frames().find((f) => f !== page.mainFrame());
-  await frame.click(selector);
+  await puppeteerFrame(b).click(selector);
   // Headless Firefox's pointer actions leave the focus of the top document where it was; the
   // portal's own page moves it to the frame, as a click there does in a browser with a window.
   if (b.engine === 'firefox') await page.evaluate(() => document.querySelector('iframe').focus());
+  await b.driver.keys(items);
 }
 
 // The entries of a zip file (a Buffer) from its central directory: { name, method, crc, size,
