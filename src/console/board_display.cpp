@@ -77,11 +77,12 @@ class Picture {
   }
   // Where the next n bytes go; the buffer grows when they do not fit.
   char* room(std::size_t n) {
-    if (buffer_.size() - used_ < n) buffer_.resize(std::max(2 * buffer_.size(), used_ + n));
+    if (buffer_.size() - used_ < n) grow(n);
     char* at = buffer_.data() + used_;
     used_ += n;
     return at;
   }
+  void grow(std::size_t n) { buffer_.resize(std::max(2 * buffer_.size(), used_ + n)); }
   void advance(std::size_t n) { column_ = static_cast<std::uint8_t>(column_ + n); }
 
   static std::string& reusedBuffer() {

@@ -88,7 +88,21 @@ void putWhole(NumberText& out, long long whole) noexcept {
   out.put(std::string_view(buf, static_cast<std::size_t>(end - buf)));
 }
 
+// A whole number of fewer than four digits, as nearly every number shown is.
+bool isSmallWhole(double value) noexcept {
+  return value > -1000 && value < 1000 && value == static_cast<int>(value);
+}
+
 void putFreeFormat(NumberText& out, double value) noexcept {
+  if (value != 0 && isSmallWhole(value)) {
+    const int v = static_cast<int>(value);
+    out.put(v < 0 ? '-' : ' ');
+    const int m = std::abs(v);
+    if (m >= 100) out.put(static_cast<char>('0' + m / 100));
+    if (m >= 10) out.put(static_cast<char>('0' + m / 10 % 10));
+    out.put(static_cast<char>('0' + m % 10));
+    return;
+  }
   if (value == 0 || std::isnan(value)) {
     out.put(" 0");
     return;
@@ -119,7 +133,7 @@ NumberText freeFormatText(double value) noexcept {
 
 NumberText twoCharFormatText(double value) noexcept {
   NumberText out;
-  if (value == std::floor(value) && value > -10 && value < 100) {
+  if (isSmallWhole(value) && value > -10 && value < 100) {
     const int v = static_cast<int>(value);
     if (v >= 10) {
       out.put(static_cast<char>('0' + v / 10));
