@@ -40,11 +40,13 @@ function fileUrl(name) {
   return new URL(name, self.registration.scope).href;
 }
 
-// Every file of this build, fetched past the HTTP cache, kept only when all of them came and
-// their hash is this build's.
+// Every file of this build, kept only when all of them came and their hash is this build's.
+// Each is asked for past the browser's HTTP cache and with the build's hash as its query, so
+// that a cache between here and the server (a portal's CDN) answers with this build's file,
+// not one it kept from an older build under the same address; the server ignores the query.
 async function keepSite() {
   const responses = await Promise.all(SITE_FILES.map(async (name) => {
-    const response = await fetch(fileUrl(name), { cache: 'no-cache' });
+    const response = await fetch(`${fileUrl(name)}?build=${SITE_HASH}`, { cache: 'no-cache' });
     if (!response.ok) throw new Error(`${name}: ${response.status} ${response.statusText}`);
     return response;
   }));
