@@ -127,10 +127,10 @@ void LineEditor::restoreTerminal() {
   }
   if (!prepared_) return;
   prepared_ = false;
-  terminalTaken = 0;
   rl_deprep_terminal();
   std::fflush(stdout);
   if (settingsSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+  terminalTaken = 0;  // only now: an ending signal until here gives the settings back itself
 }
 
 void LineEditor::begin(std::string_view prompt) {
@@ -170,9 +170,9 @@ void LineEditor::windowResized() {
 void LineEditor::suspend() {
   const bool wasPrepared = prepared_;
   if (wasPrepared) {
-    terminalTaken = 0;
     rl_deprep_terminal();
     std::fflush(stdout);
+    terminalTaken = 0;
   }
   struct sigaction previous {};
   struct sigaction stop {};
