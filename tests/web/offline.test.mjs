@@ -20,7 +20,8 @@ import {
 } from './harness/index.mjs';
 import { readScreen, readStoredFile } from './harness/page_scripts.mjs';
 import {
-  CACHE_PREFIX, clickAndTypeInFrame, copyOfSite, giveNetworkBack, inFrame, servePortal, serveForCase, takeNetworkAway,
+  CACHE_PREFIX, clickAndTypeInFrame, copyOfSite, giveNetworkBack, inFrame, serveAllowingAnyOrigin,
+  servePortal, serveForCase, takeNetworkAway,
   workerOf, zipEntries,
 } from './offline/site.mjs';
 
@@ -171,26 +172,47 @@ forEachBrowser('embedded in a sandboxed frame on another origin, the page plays'
   }, 'the question asked again after N typed with real keys in the frame');
 });
 
-// WebKit matches the policy's 'self' against the frame's own origin, which there is none: it
-// refuses every script and style sheet of the page, the notice's too, and the frame stays
-// blank.
-forEachBrowser('in a frame sandboxed without allow-same-origin, #status says what the page needs', async (b) => {
-  const portal = await servePortal(b, `${b.url}index.html`, 'allow-scripts');
-  await b.driver.open(portal.url);
-  const status = await b.wait(async () => {
-    const r = await inFrame(b, () => ({ origin: window.origin, status: document.getElementById('status').textContent }));
-    return r.status ? r : null;
-  }, 'a notice in #status');
-  assert.equal(status.origin, 'null');
-  assert.match(status.status, /^This page needs to be embedded with allow-same-origin\b/);
-  assert.match(status.status, /sandbox="allow-scripts allow-same-origin allow-downloads"/);
-  assert.doesNotMatch(status.status, /fetch/i);
-  assert.equal(await inFrame(b, () => window.zarnState), 'ended');
-  // The browser itself refuses the page's modules and its early fetch of zarn.wasm there (they
-  // count as requests from another origin) and may say so on its console; nothing else may.
-  const other = (await b.problems()).filter((p) => !/CORS|Cross-Origin|cross-origin|ERR_FAILED|Access-Control|origin 'null'/i.test(p));
-  assert.deepEqual(other, [], 'problems besides the refused requests from the sandboxed frame');
-  await b.forgetProblems();
+// Where the server allows no other origin the browser refuses the page's modules there
+// (embedding_notice.js, a classic script, says it); where it allows any, the modules load
+// and embedding.js stops the page before the program starts. WebKit matches the policy's
+// 'self' against the frame's own origin, which there is none: it refuses every script and
+// style sheet of the page, the notice's too, and the frame stays blank.
+const NO_ORIGIN_SERVERS = [
+  { name: 'from a server that allows no other origin', serve: (b) => b.server, modules: false },
+  { name: 'from a server that allows any origin', serve: serveAllowingAnyOrigin, modules: true },
+];
+
+forEachBrowser('in a frame sandboxed without allow-same-origin, #status says what the page needs', async (b, t) => {
+  for (const { name, serve, modules } of NO_ORIGIN_SERVERS) {
+    await t.test(name, async () => {
+      await b.newOrigin();
+      const site = await serve(b);
+      const portal = await servePortal(b, `${site.url}index.html`, 'allow-scripts');
+      await b.driver.open(portal.url);
+      const seen = await b.wait(async () => {
+        const r = await inFrame(b, () => ({
+          origin: window.origin,
+          status: document.getElementById('status').textContent,
+          state: window.zarnState ?? null,
+          terminal: Boolean(window.zarnTerminal),
+        }));
+        return r.status ? r : null;
+      }, 'a notice in #status');
+      assert.equal(seen.origin, 'null');
+      assert.match(seen.status, /^This page needs to be embedded with allow-same-origin\b/);
+      assert.match(seen.status, /sandbox="allow-scripts allow-same-origin allow-downloads"/);
+      assert.doesNotMatch(seen.status, /fetch|could not run/i);
+      assert.equal(seen.state, 'ended');
+      assert.equal(seen.terminal, false, 'the page stopped before it made its terminal');
+      const asked = site.log.map((e) => e.path);
+      assert.equal(asked.includes('/page/embedding.js'), modules, 'the modules asked for');
+      // The browser itself refuses the page's modules and its early fetch of zarn.wasm there
+      // (requests from another origin) and may say so on its console; nothing else may.
+      const other = (await b.problems()).filter((p) => !/CORS|Cross-Origin|cross-origin|ERR_FAILED|Access-Control|origin 'null'/i.test(p));
+      assert.deepEqual(other, [], 'problems besides the refused requests from the sandboxed frame');
+      await b.forgetProblems();
+    });
+  }
 }, { skip: { webkit: "WebKit's policy refuses the page's own scripts in a frame without an origin" } });
 
 // -- the zip ----------------------------------------------------------------------------------

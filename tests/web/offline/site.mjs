@@ -96,6 +96,49 @@ export async function servePortal(b, url, sandbox) {
   return portal;
 }
 
+// The case's site again on an origin of its own whose answers allow any origin to read them
+// (Access-Control-Allow-Origin: *), as many CDNs send: there a frame without an origin of its
+// own loads the page's modules too.
+export async function serveAllowingAnyOrigin(b) {
+  const upstream = b.url;
+  const log = [];
+  const sockets = new Set();
+  const server = http.createServer((req, res) => {
+    fetch(new URL(req.url.slice(1), upstream)).then(async (answer) => {
+      const body = Buffer.from(await answer.arrayBuffer());
+      log.push({ method: req.method, path: req.url, status: answer.status });
+      res.statusCode = answer.status;
+      res.setHeader('Content-Type', answer.headers.get('Content-Type') ?? 'application/octet-stream');
+      res.setHeader('Access-Control-Allow-Origin', '*');
+      res.end(body);
+    }, (error) => {
+      log.push({ method: req.method, path: req.url, status: 502 });
+      res.statusCode = 502;
+      res.end(`${error}\n`);
+    });
+  });
+  server.on('connection', (s) => {
+    sockets.add(s);
+    s.on('close', () => sockets.delete(s));
+  });
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', resolve);
+  });
+  const { port } = server.address();
+  const relay = {
+    url: `http://127.0.0.1:${port}/`,
+    origin: `http://127.0.0.1:${port}`,
+    log,
+    close() {
+      for (const s of sockets) s.destroy();
+      return new Promise((resolve) => server.close(() => resolve()));
+    },
+  };
+  b.servers.push(relay);
+  return relay;
+}
+
 // -- Chromium: the network taken away --------------------------------------------------------
 
 const OFFLINE = { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 };
