@@ -34,6 +34,11 @@ EM_JS(int, pageTakeLine, (char* into), {
   return line.typedAhead ? 1 : 0;
 });
 
+// A spoken description of what was just shown (UTF-8 bytes), for the page's screen reader mode.
+EM_JS(void, pageDescribe, (const char* text, std::size_t size), {
+  Module.zarnPage.describe(UTF8ToString(text, size));
+});
+
 EM_JS(void, pageProgramEnded, (int status), {
   Module.zarnPage.programEnded(status);
 });
@@ -74,6 +79,11 @@ std::optional<std::string> BrowserTerminal::readLine() {
     out_.append("\r\n");
   }
   return line;
+}
+
+void BrowserTerminal::describe(std::string_view spoken) {
+  flush();
+  pageDescribe(spoken.data(), spoken.size());
 }
 
 int BrowserTerminal::finish(int status) {

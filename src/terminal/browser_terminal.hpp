@@ -19,6 +19,8 @@ class BrowserTerminal : public Terminal {
   void flush() override;
   std::uint32_t waitForFirstKey() override;
   std::optional<std::string> readLine() override;
+  // Goes to the page after the output before it, which its screen reader mode speaks then.
+  void describe(std::string_view spoken) override;
 
   // Tells the page that the run is over (it keeps the files and says so); returns the status.
   int finish(int status);

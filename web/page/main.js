@@ -20,6 +20,7 @@ import { manageCursorBlink } from './cursor.js';
 import { manageTerminalKeys } from './keyboard.js';
 import { Layout } from './layout.js';
 import { manageAnswerField } from './answer_field.js';
+import { ScreenReaderMode } from './access.js';
 import { pageCanRun } from './embedding.js';
 import { keepForOffline } from './offline.js';
 
@@ -81,11 +82,17 @@ function showEnd() {
 }
 
 const editor = new LineEditor(term, (text, shown) => runs.lineFinished(text, shown));
+const reader = new ScreenReaderMode({
+  toggle: document.getElementById('screen-reader'),
+  log: document.getElementById('reader-log'),
+  term,
+});
 const runs = new Runs({
   term,
   editor,
   files,
   compiled: compileProgram,
+  reader,
   events: {
     stateChanged(state) {
       setState(state);

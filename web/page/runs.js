@@ -10,13 +10,15 @@ const encoder = new TextEncoder();
 
 export class Runs {
   // term: the xterm.js Terminal; editor: the LineEditor; files: the Files; events:
-  // { stateChanged(state), ended(status), failed(what) }.
-  constructor({ term, editor, files, compiled, events }) {
+  // { stateChanged(state), ended(status), failed(what) }; reader: the ScreenReaderMode
+  // (access.js), told of the output, the questions, the lines taken and the descriptions.
+  constructor({ term, editor, files, compiled, events, reader }) {
     this.term = term;
     this.editor = editor;
     this.files = files;
     this.compiled = compiled;  // () => Promise of the compiled WebAssembly.Module
     this.events = events;
+    this.reader = reader;
     this.lines = [];          // finished lines for the program: { bytes, typedAhead }
     this.lineWanted = null;   // resolves the program's wait for a line
     this.keyWanted = null;    // resolves the program's wait for the first key
@@ -53,8 +55,14 @@ export class Runs {
 
   programSide() {
     return {
-      write: (bytes) => this.output.write(bytes),
+      write: (bytes) => {
+        this.output.write(bytes);
+        this.reader.programWrote(bytes);
+      },
+      // A spoken description of what was just shown, after the output it describes.
+      describe: (text) => this.reader.described(text),
       questionAsked: () => {
+        this.reader.questionAsked();
         this.files.store();
         if (this.lines.length === 0) this.editor.show();
       },
@@ -80,9 +88,14 @@ export class Runs {
         if (drain) await drain;
         return length;
       },
-      takeLine: () => this.lines.shift(),
+      takeLine: () => {
+        const line = this.lines.shift();
+        this.reader.lineTaken(line.typedAhead);
+        return line;
+      },
       programEnded: (status) => {
         this.ended = true;
+        this.reader.programEnded();
         this.files.store().then(() => {
           this.term.write('', () => this.events.ended(status));
         });
@@ -131,6 +144,7 @@ export class Runs {
     this.lineWanted = null;
     this.keyWanted = null;
     this.editor.clear();
+    this.reader.runStarting();
     if (this.term.buffer.active.cursorX !== 0) this.term.write('\r\n');
     this.start();
   }

@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Screen reader mode: the log (role "log") holds the program's lines once and in order, each
+// question when it is asked, never the player's answer, and after every board picture the
+// position in words; the answer field is named after the question; the switch is reached with
+// the keyboard and remembered. In Chromium the accessibility tree is read as a screen reader
+// gets it; in every engine the log's DOM.
+
+import assert from 'node:assert/strict';
+
+import { Example, NOTICE, forEachBrowser } from './harness/index.mjs';
+
+const SESSION = new Example('03-two-people-typed-dice-game');
+// SESSION's answers up to the dice of the second picture; the move question after that
+// picture waits.
+const ANSWERED = 14;
+
+// The position after each picture of SESSION, worked out from the moves typed: the start,
+// then Q's 1 TO 5 and 5 TO 7.
+const POSITIONS = [
+  "O'S: 2 ON 24, 5 ON 13, 3 ON 8, 5 ON 6. X'S: 2 ON 1, 5 ON 12, 3 ON 17, 5 ON 19.",
+  "O'S: 2 ON 24, 5 ON 13, 3 ON 8, 5 ON 6. X'S: 1 ON 1, 1 ON 7, 5 ON 12, 3 ON 17, 5 ON 19.",
+];
+
+const ROW_24 = /^24 {2}/;  // the picture's last row; what follows it on the line starts at 33
+const NOTE_COLUMN = 32;
+
+// What the log holds once the first `answered` answers of the example are typed: the
+// transcript's lines up to the question that waits, without the answers (a question line is
+// its prompt), without blank lines, with blanks at the ends dropped; after each picture's
+// last row the position, and then the rest of that line.
+function expectedLog(example, answered, positions) {
+  const questions = example.questions();
+  const lines = example.expected.split('\r\n');
+  const prompts = new Map(questions.slice(0, answered + 1).map((q) => [q.index, q.prompt]));
+  const waiting = questions[answered];
+  const out = [];
+  let pictures = 0;
+  const add = (text) => {
+    if (text.trim() !== '') out.push(text.trim());
+  };
+  for (let i = 0; i <= waiting.index; ++i) {
+    let text = prompts.has(i) ? prompts.get(i) : lines[i];
+    if (ROW_24.test(text)) {
+      add(text.slice(0, NOTE_COLUMN));
+      out.push(positions[pictures++]);
+      text = text.slice(NOTE_COLUMN);
+    }
+    add(text);
+  }
+  assert.equal(pictures, positions.length, 'the pictures of the example up to the question');
+  return { log: out, question: waiting.prompt.slice(ROW_24.test(waiting.prompt) ? NOTE_COLUMN : 0).trim() };
+}
+
+// The log's lines and the names of the answer field, from the page.
+function readLog() {
+  const log = document.getElementById('reader-log');
+  return {
+    role: log.getAttribute('role'),
+    live: log.getAttribute('aria-live'),
+    hidden: log.hidden || log.closest('[aria-hidden="true"]') !== null,
+    lines: [...log.children].map((e) => e.textContent),
+    fieldName: window.zarnTerminal.textarea.getAttribute('aria-label'),
+    switchOn: document.getElementById('screen-reader').checked,
+  };
+}
+
+// Fails unless the lines are the expected ones; the implementer's notice lines (NOTICE in the
+// transcript) are there, with any text.
+function assertLines(actual, expected, what) {
+  const shown = (list) => list.map((l, i) => `  ${String(i + 1).padStart(4)} ${JSON.stringify(l)}`).join('\n');
+  const same = actual.length === expected.length &&
+    expected.every((line, i) => (line === NOTICE ? actual[i] !== '' : actual[i] === line));
+  assert.ok(same, `${what}:\nexpected\n${shown(expected)}\ngot\n${shown(actual)}`);
+}
+
+async function waitForQuestion(b, question) {
+  return b.wait(async () => {
+    const r = await b.evaluate(readLog);
+    return r.lines[r.lines.length - 1] === question && r.fieldName === question ? r : null;
+  }, `the log to end with ${JSON.stringify(question)}`);
+}
+
+const EXPECTED = expectedLog(SESSION, ANSWERED, POSITIONS);
+
+// Answers typed with real keys at their questions, and the same answers typed ahead (which the
+// program echoes itself): the same log.
+forEachBrowser('the log holds every line once, the questions and the positions', async (b, t) => {
+  await t.test('typed at the questions', async () => {
+    await b.open({ query: 'screenreader' });
+    await b.play(SESSION.questions().slice(0, ANSWERED));
+    const r = await waitForQuestion(b, EXPECTED.question);
+    assert.deepEqual([r.role, r.live, r.hidden, r.switchOn], ['log', 'polite', false, true]);
+    assertLines(r.lines, EXPECTED.log, 'the log');
+  });
+  await t.test('typed ahead', async () => {
+    await b.newOrigin();
+    const typed = `${SESSION.answers.slice(0, ANSWERED).join('\n')}\n`;
+    await b.open({ typeahead: typed, query: 'screenreader' });
+    const r = await waitForQuestion(b, EXPECTED.question);
+    assertLines(r.lines, EXPECTED.log, 'the log');
+  });
+});
+
+// A long output (the instructions, read three times) keeps only the log's last KEPT lines,
+// each once and in order, the last of them the question that waits.
+const KEPT = 400;
+forEachBrowser('the log keeps its last lines', async (b) => {
+  const example = new Example('01-instructions-to-ready');
+  const lines = example.expected.split('\r\n');
+  const [asked] = example.questions();
+  const repeat = lines.findIndex((l) => l.startsWith('REPEAT INSTRUCTIONS'));
+  const reading = lines.slice(asked.index + 1, repeat).map((l) => l.trim()).filter(Boolean);
+  const repeatQuestion = 'REPEAT INSTRUCTIONS (YES OR NO)?';
+  const pages = example.answers.slice(1, 11);  // HIT RETURN TO CONTINUE, ten times
+  assert.deepEqual(pages, Array(10).fill(''));
+  const said = [asked.prompt.trim()];
+  for (let n = 0; n < 3; ++n) said.push(...reading, repeatQuestion);
+  assert.ok(said.length > KEPT, 'three readings are more than the log keeps');
+
+  const typed = ['YES', ...pages, 'YES', ...pages, 'YES', ...pages].join('\n');
+  await b.open({ typeahead: `${typed}\n`, query: 'screenreader' });
+  await b.wait(async () => (await b.evaluate(readLog)).lines.filter((l) => l === repeatQuestion).length >= 2,
+    'the third reading');
+  const r = await waitForQuestion(b, repeatQuestion);
+  assertLines(r.lines, said.slice(-KEPT), 'the log\'s last lines');
+});
+
+const FIRST_QUESTION = 'DO YOU WANT INSTRUCTIONS (YES OR NO)?';
+
+// The switch is the first control after the heading: Tab from there reaches it and Space
+// turns the mode on; at a question the question is said first.
+forEachBrowser('the switch is reached with Tab and pressed with Space', async (b) => {
+  await b.open();
+  await b.waitQuestion(`${FIRST_QUESTION}  `, -1);
+  let r = await b.evaluate(readLog);
+  assert.deepEqual([r.switchOn, r.hidden, r.lines], [false, true, []], 'off at first');
+  assert.equal(r.fieldName, FIRST_QUESTION, 'the answer field is named after the question in either mode');
+
+  await b.click('h1');  // where Tab goes on from
+  await b.driver.keys(['TAB']);
+  assert.equal(await b.evaluate(() => document.activeElement.id), 'screen-reader');
+  await b.driver.keys([' ']);
+  r = await b.wait(async () => {
+    const now = await b.evaluate(readLog);
+    return now.switchOn ? now : null;
+  }, 'Space to turn the switch on');
+  assert.deepEqual([r.switchOn, r.hidden, r.lines], [true, false, [FIRST_QUESTION]], 'on at the question');
+}, {
+  skip: {
+    firefox: 'the harness\'s Firefox tab has no window focus (document.hasFocus() is false), and ' +
+      'there Space presses no control',
+  },
+});
+
+// The choice outlasts a reload, and so does turning it off. Off, the log is out of the tree
+// and stays empty while the program writes.
+forEachBrowser('the switch is remembered', async (b) => {
+  await b.open();
+  await b.waitQuestion(`${FIRST_QUESTION}  `, -1);
+  await b.click('#screen-reader');
+  let r = await b.evaluate(readLog);
+  assert.deepEqual([r.switchOn, r.hidden, r.lines], [true, false, [FIRST_QUESTION]], 'on at the question');
+
+  await b.reload();
+  r = await waitForQuestion(b, FIRST_QUESTION);
+  assert.equal(r.switchOn, true, 'on after a reload');
+  assert.equal(r.lines.filter((l) => l === FIRST_QUESTION).length, 1, 'the question said once');
+
+  await b.click('#screen-reader');
+  await b.reload();
+  await b.waitQuestion(`${FIRST_QUESTION}  `, -1);
+  r = await b.evaluate(readLog);
+  assert.deepEqual([r.switchOn, r.hidden, r.lines], [false, true, []], 'off after a reload');
+});
+
+// What a screen reader gets: a log (live, polite) whose text is the lines in order, the
+// switch and the answer field with their names.
+forEachBrowser('the accessibility tree has the log, the switch and the named answer field', async (b) => {
+  await b.open({ query: 'screenreader' });
+  await b.play(SESSION.questions().slice(0, ANSWERED));
+  await waitForQuestion(b, EXPECTED.question);
+  const { nodes } = await b.cdp('Accessibility.getFullAXTree', {});
+  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+  const role = (n) => n.role?.value;
+  const property = (n, name) => n.properties?.find((p) => p.name === name)?.value?.value;
+  const texts = (n) => {
+    if (role(n) === 'StaticText') return n.ignored ? [] : [n.name?.value ?? ''];
+    return (n.childIds ?? []).flatMap((id) => (byId.has(id) ? texts(byId.get(id)) : []));
+  };
+
+  const logs = nodes.filter((n) => !n.ignored && role(n) === 'log');
+  assert.equal(logs.length, 1, 'one log in the tree');
+  const [log] = logs;
+  assert.equal(property(log, 'live'), 'polite');
+  // The tree's text has the runs of blanks of a line as one.
+  const collapsed = EXPECTED.log.map((line) => line.replace(/\s+/g, ' '));
+  assertLines(texts(log), collapsed, 'the log in the accessibility tree');
+
+  const named = (r, name) => nodes.some((n) => !n.ignored && role(n) === r && n.name?.value === name);
+  assert.ok(named('checkbox', 'Screen reader mode'), 'the switch, a checkbox named Screen reader mode');
+  assert.ok(named('textbox', EXPECTED.question), `the answer field named ${JSON.stringify(EXPECTED.question)}`);
+  // Outside the log the tree holds no line of the program (the terminal's rows are hidden).
+  const outside = nodes.filter((n) => !n.ignored && role(n) === 'StaticText' && !texts(log).includes(n.name?.value));
+  assert.ok(!outside.some((n) => n.name?.value?.includes('ZARN BACKGAMMON 2.1')), 'the terminal\'s rows are not read');
+}, { only: ['chromium'], why: 'reads the accessibility tree over the DevTools Protocol' });

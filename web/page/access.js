@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Screen reader mode. The terminal's rows are a picture a screen reader does not read, so in
+// this mode the page also keeps the program's output as lines of text in a log (#reader-log,
+// role "log", read out politely as lines are added): every line once and in order, a question
+// when it is asked, and after every board picture the position as the program describes it.
+// The player's answers are not added: the screen reader has read them out as they were typed.
+// The log keeps the last KEPT_LINES lines.
+//
+// In every mode the field the answer is typed in (the terminal's text area, and the touch
+// answer field #answer where there is one) is named after the question being asked.
+//
+// The switch #screen-reader turns the mode on and off, and the browser keeps the choice;
+// index.html?screenreader turns it on as well.
+
+const STORAGE_KEY = 'zarn.screenReader';
+const KEPT_LINES = 400;
+
+// What a line says: without control characters, a tab as a blank, no blanks at the ends.
+function spoken(text) {
+  // eslint-disable-next-line no-control-regex
+  return text.replace(/\t/g, ' ').replace(/[\x00-\x1f\x7f]/g, '').trim();
+}
+
+// The program's output as lines of text. CR LF (or LF) ends a line. A question ends its line
+// too: the answer typed at it is drawn by the page, and the echo of a line typed ahead of it
+// is left out. The part of a line before a description is given out with the description,
+// and only the rest when the line ends. Blank lines are not given out.
+export class OutputLines {
+  constructor() {
+    this.restart();
+  }
+
+  restart() {
+    this.decoder = new TextDecoder();
+    this.line = '';         // the line being written, decoded so far
+    this.told = 0;          // the length of the part of it given out already
+    this.skipEcho = false;  // the echo of a line typed ahead is still to end
+  }
+
+  // The lines the bytes end.
+  write(bytes) {
+    const text = this.decoder.decode(bytes, { stream: true });
+    const ended = [];
+    let start = 0;
+    for (let end; (end = text.indexOf('\n', start)) !== -1; start = end + 1) {
+      this.line += text.slice(start, end);
+      if (this.skipEcho) {
+        this.skipEcho = false;
+        this.forget();
+      } else {
+        this.tellRest(ended);
+      }
+    }
+    this.line += text.slice(start);
+    return ended;
+  }
+
+  // The question, which is the line written so far (the part not given out yet).
+  question() {
+    const told = [];
+    this.tellRest(told);
+    return told[0] ?? '';
+  }
+
+  // The program has taken a line; one typed ahead of its question it echoes next.
+  lineTaken(typedAhead) {
+    this.skipEcho = typedAhead;
+  }
+
+  // The lines a description comes with: the line written so far, then the description.
+  describe(text) {
+    const told = [];
+    const rest = spoken(this.line.slice(this.told));
+    if (rest !== '') told.push(rest);
+    this.told = this.line.length;
+    const description = spoken(text);
+    if (description !== '') told.push(description);
+    return told;
+  }
+
+  // The lines at the program's end: the last one, when no line end followed it.
+  end() {
+    const told = [];
+    this.tellRest(told);
+    return told;
+  }
+
+  tellRest(into) {
+    const rest = spoken(this.line.slice(this.told));
+    if (rest !== '') into.push(rest);
+    this.forget();
+  }
+
+  forget() {
+    this.line = '';
+    this.told = 0;
+  }
+}
+
+function storedChoice() {
+  try {
+    return window.localStorage.getItem(STORAGE_KEY);
+  } catch {
+    return null;  // storage refused: the choice lasts only while the page is open
+  }
+}
+
+function storeChoice(on) {
+  try {
+    window.localStorage.setItem(STORAGE_KEY, on ? 'on' : 'off');
+  } catch {
+    // as above
+  }
+}
+
+// The program side's hooks (runs.js) call programWrote, questionAsked, lineTaken, described,
+// programEnded, resumed and runStarting.
+export class ScreenReaderMode {
+  constructor({ toggle, log, term }) {
+    this.toggle = toggle;
+    this.log = log;
+    this.term = term;
+    this.lines = new OutputLines();
+    this.asking = null;  // the question waiting for its answer, or null
+    this.lastSaid = '';
+    const asked = new URLSearchParams(window.location.search).has('screenreader');
+    this.setOn(asked || storedChoice() === 'on');
+    toggle.addEventListener('change', () => {
+      storeChoice(toggle.checked);
+      this.setOn(toggle.checked);
+      // Turned on at a question: the question is the first thing said.
+      if (this.on && this.asking !== null) this.add([this.asking]);
+    });
+  }
+
+  setOn(on) {
+    this.on = on;
+    this.toggle.checked = on;
+    this.log.hidden = !on;
+    if (!on) this.log.replaceChildren();
+  }
+
+  programWrote(bytes) {
+    this.add(this.lines.write(bytes));
+  }
+
+  questionAsked() {
+    const question = this.lines.question();
+    if (question !== '') this.add([question]);
+    this.asking = question || this.lastSaid;
+    this.nameAnswerField(this.asking);
+  }
+
+  lineTaken(typedAhead) {
+    this.lines.lineTaken(typedAhead);
+    this.asking = null;
+  }
+
+  described(text) {
+    this.add(this.lines.describe(text));
+  }
+
+  programEnded() {
+    this.add(this.lines.end());
+    this.asking = null;
+  }
+
+  // The screen a game resumed after a reload starts from: its lines were said before the
+  // reload and are not said again; the question it waits at is said when it is asked.
+  resumed(bytes) {
+    this.lines.restart();
+    this.lines.write(bytes);
+  }
+
+  runStarting() {
+    this.add(this.lines.end());
+    this.lines.restart();
+    this.asking = null;
+  }
+
+  nameAnswerField(name) {
+    if (name === '') return;
+    this.term.textarea?.setAttribute('aria-label', name);
+    document.getElementById('answer')?.setAttribute('aria-label', name);
+  }
+
+  add(texts) {
+    if (texts.length === 0) return;
+    this.lastSaid = texts[texts.length - 1];
+    if (!this.on) return;
+    const kept = texts.slice(-KEPT_LINES);
+    const lines = document.createDocumentFragment();
+    for (const text of kept) {
+      const line = document.createElement('p');
+      line.textContent = text;
+      lines.append(line);
+    }
+    this.log.append(lines);
+    for (let extra = this.log.childElementCount - KEPT_LINES; extra > 0; --extra) {
+      this.log.firstElementChild.remove();
+    }
+  }
+}
