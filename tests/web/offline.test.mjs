@@ -6,7 +6,8 @@
 // page loads with no network and plays an example session byte for byte; a rebuilt site is
 // served at the next visit online and replaces the kept copy, while a site caught half
 // uploaded (a new sw.js beside an old file) is not kept. Embedded (all engines): in a frame
-// sandboxed with allow-same-origin on a page of another origin the page plays; without it,
+// sandboxed with allow-same-origin on a page of another origin the page plays, takes real
+// keys and downloads the record; without it,
 // #status says what the page needs. The zip: exactly the site's files, as built.
 
 import assert from 'node:assert/strict';
@@ -170,6 +171,15 @@ forEachBrowser('embedded in a sandboxed frame on another origin, the page plays'
     const s = new Screen(await inFrame(b, readScreen));
     return s.lines.length === EXAMPLE.lines.length + 1 && s.lines[s.cursorLine] === last.trimEnd();
   }, 'the question asked again after N typed with real keys in the frame');
+
+  // Download, from the frame (allow-downloads), gives the stored record.
+  await b.wait(() => inFrame(b, () => !document.getElementById('download').disabled), '#download to be enabled');
+  b.clearDownloads();
+  await clickAndTypeInFrame(b, '#download', []);
+  const target = path.join(b.downloads, RECORD);
+  await b.wait(() => fs.existsSync(target) && fs.statSync(target).size === stored.length
+    && fs.readdirSync(b.downloads).length === 1, `the download of ${RECORD} from the frame`, { timeout: 15000 });
+  assert.deepEqual(fs.readFileSync(target), stored);
 });
 
 // Where the server allows no other origin the browser refuses the page's modules there
