@@ -1,131 +1,571 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program's two files, DORIVORC.DAT and DORIVOSV.DAT, in the folder /zarn of each run,
-// kept in the browser's storage for the page's origin (Emscripten's IDBFS, an IndexedDB
-// database). A run's folder is filled from the storage before the program starts and stored
-// again at every question and at the program's end.
+// The program's files, DORIVORC.DAT and DORIVOSV.DAT, in the folder /zarn of each run: the
+// run's folder lives in the page's memory (Emscripten's MEMFS), and the browser keeps the
+// files for the page's origin in an IndexedDB database of their own. Every tab of the origin
+// shares that one store as two programs share one folder of a disk.
 //
-// IDBFS stores a file whose time stamp differs from the stored one; two writes within one
-// millisecond would keep the same stamp, so a file whose bytes changed since the last sync
-// gets a new stamp first.
+// The store: database "zarn-files", object store "files", one record per file:
+//   { name: 'DORIVOSV.DAT', bytes: Uint8Array, version: 'unique text', stamp: ms since 1970 }
+// A record's version changes at every store of it (a text no other store gives), so a tab
+// knows whether anybody stored the file since this tab last read or stored it.
+//
+// What a tab stores, at each question and at the program's end, is what it changed in its
+// folder since it last read or stored the file, and only that:
+//   - a file this tab made anew (created, or replaced by a rename, as SVDK does) is stored
+//     over whatever is there: the latest to write a file wins, as on a disk;
+//   - a file this tab only wrote more into (the record while a game goes on) is stored only
+//     if nobody stored it since; if somebody did, theirs replaced the file, and this tab's
+//     copy is the one a disk would have unlinked under the open file: the tab takes theirs
+//     (its open file goes on writing to a copy that is no longer in the folder);
+//   - a file this tab deleted is deleted only if nobody stored it since.
+// Before the program takes each line, the files other tabs stored since are brought into the
+// folder; a BroadcastChannel tells the other tabs which files a store changed, so a tab reads
+// only those (without BroadcastChannel it reads every file before each line). Everything a
+// tab does with the store runs in order, one step after the other.
+//
+// A store the browser refuses, aborts or finds over quota never stops the game: the files go
+// on living in the page's memory, and the page is told (storage('not kept')) until a later
+// store keeps everything. A store that cannot be opened at all (storage blocked) is told as
+// storage('unavailable'); the run then has an empty folder of its own.
+//
+// API:
+//   const files = new Files({ storage(state, error), stored() })
+//       state: 'kept' | 'not kept' | 'unavailable', told when it changes; stored() after each
+//       store (asked for or not) has finished.
+//   await files.open(run)                  makes the run's folder /zarn, fills it with the
+//                                          stored files and makes it the current folder
+//   await files.open(run, { scratch })     the same, filled with scratch ({ name: bytes })
+//                                          instead: the run never reads or writes the store
+//   files.store()                          a Promise, settled when what the run changed is
+//                                          stored (never rejects)
+//   files.beforeLine()                     null, or a Promise while the folder is brought up
+//                                          to date with what other tabs stored
+//   files.recordBytes()                    DORIVORC.DAT of the current run, or null
+//   await files.snapshot()                 { name: Uint8Array } as the store keeps them now
+//   files.live()                           a run opened on scratch reads and writes the store
+//                                          from now on
+//   storedFiles()                          a Promise of { name: [bytes] } read from the store
+//                                          (window.zarnStoredFiles)
 
 export const FILES_DIR = '/zarn';
 export const RECORD_FILE = 'DORIVORC.DAT';
 
+const DB_NAME = 'zarn-files';
+const DB_VERSION = 1;
+const STORE = 'files';
+const CHANNEL = 'zarn-files';
+// Where earlier editions of the page kept the files (Emscripten's IDBFS).
+const OLD_DB_NAME = '/zarn';
+const OLD_STORE = 'FILE_DATA';
+// An open that has not answered by then counts as refused.
+const OPEN_TIMEOUT_MS = 10000;
+// The names a file of the folder may have; anything else in the store is left alone.
+const FILE_NAME = /^[A-Za-z0-9_-][A-Za-z0-9._-]{0,63}$/;
+
+function isFileName(name) {
+  return typeof name === 'string' && FILE_NAME.test(name);
+}
+
 function sameBytes(a, b) {
-  if (!a || !b || a.length !== b.length) return false;
+  if (a.length !== b.length) return false;
   for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
   return true;
 }
 
-function filesOf(run) {
-  return run.FS.readdir(FILES_DIR).filter((name) => name !== '.' && name !== '..')
-    .map((name) => `${FILES_DIR}/${name}`)
-    .filter((path) => run.FS.isFile(run.FS.stat(path).mode));
+// The bytes of a stored record, or null for a record that is not one of a file.
+function recordBytes(record) {
+  if (!record || !isFileName(record.name) || typeof record.version !== 'string') return null;
+  if (record.bytes instanceof Uint8Array) return record.bytes;
+  if (record.bytes instanceof ArrayBuffer) return new Uint8Array(record.bytes);
+  return null;
 }
 
-export class Files {
-  // failed(error) is told when the browser does not keep the files, stored() after each
-  // store.
-  constructor({ failed, stored }) {
-    this.failed = failed;
-    this.stored = stored;
-    this.run = null;
-    this.storedBytes = new Map();
-    this.lastStamp = 0;
-    this.chain = Promise.resolve();
-    this.waiting = null;
-  }
+const tabId = `${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 10)}`;
+let versionCount = 0;
+function newVersion() {
+  versionCount += 1;
+  return `${tabId}-${versionCount}`;
+}
 
-  // Makes the run's folder, fills it from the storage and makes it the current folder.
-  async open(run) {
-    run.FS.mkdir(FILES_DIR);
-    run.FS.mount(run.IDBFS, {}, FILES_DIR);
-    await new Promise((resolve) => {
-      run.FS.syncfs(true, (error) => {
-        if (error) this.failed(error);
-        resolve();
-      });
-    });
-    this.storedBytes.clear();
-    for (const path of filesOf(run)) this.storedBytes.set(path, run.FS.readFile(path));
-    run.FS.chdir(FILES_DIR);
-    this.run = run;
-  }
+function fileRecord(name, bytes) {
+  return { name, bytes, version: newVersion(), stamp: Date.now() };
+}
 
-  stampChanged(run) {
-    for (const path of filesOf(run)) {
-      const bytes = run.FS.readFile(path);
-      if (sameBytes(bytes, this.storedBytes.get(path))) continue;
-      const stamp = Math.max(Date.now(), this.lastStamp + 1,
-        run.FS.stat(path).mtime.getTime() + 1);
-      this.lastStamp = stamp;
-      run.FS.utime(path, stamp, stamp);
-      this.storedBytes.set(path, bytes);
+// Settles with { error } or {} once the transaction is over: complete, error or abort.
+function transactionDone(tx) {
+  return new Promise((resolve) => {
+    tx.oncomplete = () => resolve({});
+    tx.onerror = () => resolve({ error: tx.error ?? new DOMException('error', 'UnknownError') });
+    tx.onabort = () => resolve({ error: tx.error ?? new DOMException('aborted', 'AbortError') });
+  });
+}
+
+// One transaction over the store: work(store) makes its requests; settles with { error } or
+// { value: what work returned }.
+async function inTransaction(db, mode, work) {
+  let tx;
+  let value;
+  try {
+    tx = db.transaction(STORE, mode);
+  } catch (error) {
+    return { error };
+  }
+  const done = transactionDone(tx);
+  try {
+    value = work(tx.objectStore(STORE));
+  } catch (error) {
+    try {
+      tx.abort();
+    } catch {
+      // over already
     }
+    await done;
+    return { error };
   }
-
-  // Stores the files as they are when the store starts; one asked for while another waits to
-  // start is that one.
-  store() {
-    if (this.waiting) return this.waiting.then(() => this.stored());
-    const run = this.run;
-    this.waiting = this.chain.then(() => new Promise((resolve) => {
-      this.waiting = null;
-      this.stampChanged(run);
-      run.FS.syncfs(false, (error) => {
-        if (error) this.failed(error);
-        resolve();
-      });
-    }));
-    this.chain = this.waiting;
-    return this.waiting.then(() => this.stored());
-  }
-
-  // Before the program takes a line: a Promise when the run's folder is being brought up to
-  // date with the storage, or null when it is.
-  beforeLine() {
-    return null;
-  }
-
-  // The record file of the current run, or null.
-  recordBytes() {
-    const path = `${FILES_DIR}/${RECORD_FILE}`;
-    if (!this.run || !this.run.FS.analyzePath(path).exists) return null;
-    return this.run.FS.readFile(path);
-  }
+  const { error } = await done;
+  return error ? { error } : { value };
 }
 
-// The files as the browser's storage keeps them: { name: [bytes] }, for scripts and tests.
-export function storedFiles() {
+function request(r) {
   return new Promise((resolve, reject) => {
-    const open = indexedDB.open(FILES_DIR);
-    let none = false;  // no database yet: nothing is stored
-    open.onerror = () => (none ? resolve({}) : reject(open.error));
+    r.onsuccess = () => resolve(r.result);
+    r.onerror = () => reject(r.error);
+  });
+}
+
+// The files earlier editions kept ({ name: Uint8Array }), or null when there are none.
+async function oldFiles() {
+  if (indexedDB.databases) {
+    const all = await indexedDB.databases();
+    if (!all.some((d) => d.name === OLD_DB_NAME)) return null;
+  }
+  const db = await new Promise((resolve, reject) => {
+    const open = indexedDB.open(OLD_DB_NAME);
+    let none = false;
     open.onupgradeneeded = () => {
       none = true;
       open.transaction.abort();
     };
-    open.onsuccess = () => {
+    open.onsuccess = () => resolve(open.result);
+    open.onerror = () => (none ? resolve(null) : reject(open.error));
+  });
+  if (!db) return null;
+  try {
+    if (!db.objectStoreNames.contains(OLD_STORE)) return null;
+    const tx = db.transaction(OLD_STORE);
+    const store = tx.objectStore(OLD_STORE);
+    const [keys, values] = await Promise.all([request(store.getAllKeys()), request(store.getAll())]);
+    const files = {};
+    keys.forEach((key, i) => {
+      const name = String(key).slice(FILES_DIR.length + 1);
+      const contents = values[i]?.contents;
+      if (String(key).startsWith(`${FILES_DIR}/`) && isFileName(name) && contents instanceof Uint8Array) {
+        files[name] = contents;
+      }
+    });
+    return files;
+  } finally {
+    db.close();
+  }
+}
+
+// The files of earlier editions moved into the store (those it does not hold already); the
+// old database goes once they are in.
+async function moveOldFiles(db) {
+  let old;
+  try {
+    old = await oldFiles();
+  } catch (error) {
+    console.warn('ZARN: the files of an earlier edition could not be read:', error);
+    return;
+  }
+  if (!old) return;
+  const { error } = await inTransaction(db, 'readwrite', (store) => {
+    for (const [name, bytes] of Object.entries(old)) {
+      store.get(name).onsuccess = (e) => {
+        if (!e.target.result) store.put(fileRecord(name, bytes));
+      };
+    }
+  });
+  if (error) {
+    console.warn('ZARN: the files of an earlier edition could not be moved:', error);
+    return;
+  }
+  indexedDB.deleteDatabase(OLD_DB_NAME);
+}
+
+function openDatabase() {
+  return new Promise((resolve, reject) => {
+    let open;
+    try {
+      open = indexedDB.open(DB_NAME, DB_VERSION);
+    } catch (error) {
+      reject(error);
+      return;
+    }
+    const timer = setTimeout(() => reject(new Error('the browser did not open its storage')),
+      OPEN_TIMEOUT_MS);
+    open.onupgradeneeded = () => {
       const db = open.result;
-      const files = {};
-      if (!db.objectStoreNames.contains('FILE_DATA')) {
+      if (!db.objectStoreNames.contains(STORE)) db.createObjectStore(STORE, { keyPath: 'name' });
+    };
+    open.onsuccess = () => {
+      clearTimeout(timer);
+      resolve(open.result);
+    };
+    open.onerror = () => {
+      clearTimeout(timer);
+      reject(open.error);
+    };
+    open.onblocked = () => console.warn('ZARN: the storage waits for another tab to close it');
+  }).then(async (db) => {
+    await moveOldFiles(db);
+    return db;
+  });
+}
+
+// The one connection of the page, opened when first wanted, opened again after the browser
+// closed it (another tab upgrading the database, the site's data cleared).
+let connection = null;
+function database() {
+  if (!connection) {
+    connection = openDatabase().then((db) => {
+      const forget = () => {
         db.close();
-        resolve(files);
+        connection = null;
+      };
+      db.onversionchange = forget;
+      db.onclose = () => {
+        connection = null;
+      };
+      return db;
+    });
+    connection.catch(() => {
+      connection = null;
+    });
+  }
+  return connection;
+}
+
+// { name: Uint8Array } of every file in the store.
+async function readStore() {
+  const db = await database();
+  const { error, value } = await inTransaction(db, 'readonly', (store) => {
+    const files = {};
+    store.getAll().onsuccess = (e) => {
+      for (const record of e.target.result) {
+        const bytes = recordBytes(record);
+        if (bytes) files[record.name] = bytes;
+      }
+    };
+    return files;
+  });
+  if (error) throw error;
+  return value;
+}
+
+// The files as the browser's storage keeps them: { name: [bytes] }, for scripts and tests.
+export async function storedFiles() {
+  const files = await readStore();
+  return Object.fromEntries(Object.entries(files).map(([name, bytes]) => [name, Array.from(bytes)]));
+}
+
+// What a name of the folder holds: { node, bytes } (the file's MEMFS node and its bytes), or
+// null when there is no file of that name.
+function localFile(run, name) {
+  const path = `${FILES_DIR}/${name}`;
+  let node;
+  try {
+    node = run.FS.lookupPath(path).node;
+  } catch {
+    return null;
+  }
+  if (!run.FS.isFile(node.mode)) return null;
+  return { node, bytes: run.FS.readFile(path) };
+}
+
+function localNames(run) {
+  return run.FS.readdir(FILES_DIR).filter((name) => isFileName(name) && localFile(run, name));
+}
+
+// Whether a file of the folder is still as the tab last read or stored it (base).
+function unchangedSince(local, base) {
+  if (!local || !base) return !local && !base;
+  return local.node === base.node && sameBytes(local.bytes, base.bytes);
+}
+
+// What to do with one file, given the folder's copy (local), the one last read or stored
+// (base) and the store's record now (stored, null when there is none): 'none', 'take' (the
+// stored one into the folder), 'put' or 'delete' (in the store, when writing).
+function decide(local, base, stored, writing) {
+  const storedVersion = stored ? stored.version : null;
+  const storedSince = storedVersion !== (base ? base.version : null);
+  if (unchangedSince(local, base)) return storedSince ? 'take' : 'none';
+  const madeAnew = local !== null && (!base || local.node !== base.node);
+  if (storedSince && !madeAnew) return 'take';
+  if (!writing) return 'none';
+  return local ? 'put' : 'delete';
+}
+
+export class Files {
+  constructor({ storage = () => {}, stored = () => {} } = {}) {
+    this.tellStorage = storage;
+    this.stored = stored;
+    this.state = 'kept';
+    this.run = null;
+    this.scratch = false;
+    this.base = new Map();      // name -> { version, node, bytes } as last read or stored
+    this.marked = new Set();    // names other tabs stored since the folder was brought up to date
+    this.everyLine = typeof BroadcastChannel === 'undefined';
+    this.chain = Promise.resolve();
+    this.waiting = null;        // the store that waits for its turn
+    this.persistAsked = false;
+    this.markEverything = false;  // every file to be read before the next line
+    if (!this.everyLine) {
+      this.channel = new BroadcastChannel(CHANNEL);
+      this.channel.onmessage = (e) => this.othersStored(e.data);
+    }
+    // A page brought back from the back-forward cache may have missed what others stored.
+    window.addEventListener('pageshow', (e) => {
+      if (e.persisted) this.markAll();
+    });
+  }
+
+  othersStored(message) {
+    const names = message && Array.isArray(message.names) ? message.names : [];
+    for (const name of names) if (isFileName(name)) this.marked.add(name);
+  }
+
+  markAll() {
+    for (const name of this.base.keys()) this.marked.add(name);
+    this.markEverything = true;
+  }
+
+  setState(state, error) {
+    if (state === this.state) return;
+    if (error) console.warn(`ZARN: the browser storage: ${state}:`, error);
+    this.state = state;
+    this.tellStorage(state, error);
+  }
+
+  // Runs step after every step asked for before it; settles when it has run, never rejects.
+  queue(step) {
+    const run = this.chain.then(step).catch((error) => console.warn('ZARN: files:', error));
+    this.chain = run;
+    return run;
+  }
+
+  async open(run, { scratch } = {}) {
+    await this.chain;
+    run.FS.mkdir(FILES_DIR);
+    const previous = this.scratch ? null : this.run;
+    const previousBase = this.base;
+    this.run = run;
+    this.base = new Map();
+    this.marked.clear();
+    this.markEverything = false;
+    this.scratch = Boolean(scratch);
+    if (scratch) {
+      for (const [name, bytes] of Object.entries(scratch)) {
+        if (isFileName(name)) run.FS.writeFile(`${FILES_DIR}/${name}`, bytes);
+      }
+    } else {
+      if (previous) this.carryOver(previous, previousBase, run);
+      await this.queue(() => this.bringUpToDate(run, { everything: true }));
+    }
+    run.FS.chdir(FILES_DIR);
+  }
+
+  // The folder of the run before (Play again) into the new one, with what it did not store
+  // still to be stored: the files last while the page is open, stored or not.
+  carryOver(previous, previousBase, run) {
+    for (const name of localNames(previous)) {
+      const file = localFile(previous, name);
+      run.FS.writeFile(`${FILES_DIR}/${name}`, file.bytes);
+      const base = previousBase.get(name);
+      if (base && unchangedSince(file, base)) {
+        this.base.set(name, { version: base.version, ...localFile(run, name) });
+      } else if (base) {
+        this.base.set(name, base);  // its node is not the new file's: made anew, stored as such
+      }
+    }
+    for (const [name, base] of previousBase) {
+      if (!this.base.has(name)) this.base.set(name, base);  // deleted, still to be deleted
+    }
+  }
+
+  async connect() {
+    if (this.state === 'unavailable') return null;
+    try {
+      return await database();
+    } catch (error) {
+      this.setState('unavailable', error);
+      return null;
+    }
+  }
+
+  // The stored record (or none) into the folder, as a new file: a file the program holds
+  // open keeps its own copy, as a file unlinked under it on a disk.
+  place(run, name, record, bytes) {
+    const path = `${FILES_DIR}/${name}`;
+    if (localFile(run, name)) run.FS.unlink(path);
+    if (!record) {
+      this.base.delete(name);
+      return;
+    }
+    run.FS.writeFile(path, bytes);
+    this.base.set(name, { version: record.version, ...localFile(run, name) });
+  }
+
+  // Stores what the run changed, as it is when the store's turn comes; one asked for while
+  // another waits for its turn is that one.
+  store() {
+    if (this.waiting) return this.waiting;
+    if (!this.run || this.scratch) return Promise.resolve().then(() => this.stored());
+    const run = this.run;
+    const waiting = this.queue(async () => {
+      this.waiting = null;
+      await this.bringUpToDate(run, { writing: true });
+    }).then(() => this.stored());
+    this.waiting = waiting;
+    return waiting;
+  }
+
+  beforeLine() {
+    if (!this.run || this.scratch || this.state === 'unavailable') return null;
+    if (!this.everyLine && !this.markEverything && this.marked.size === 0) return null;
+    const run = this.run;
+    return this.queue(() => this.bringUpToDate(run, {}));
+  }
+
+  // The files other tabs stored since into the folder, and with writing what this run
+  // changed into the store, in one transaction.
+  async bringUpToDate(run, { writing = false, everything: all = false }) {
+    if (run !== this.run) return;
+    const names = new Set(this.marked);
+    const everything = all || this.everyLine || this.markEverything;
+    this.marked.clear();
+    this.markEverything = false;
+    const local = new Map();
+    if (writing) {
+      for (const name of new Set([...this.base.keys(), ...localNames(run)])) {
+        const file = localFile(run, name);
+        if (!unchangedSince(file, this.base.get(name))) names.add(name);
+      }
+    }
+    if (names.size === 0 && !everything) return;
+    const db = await this.connect();
+    if (!db) return;
+    const decisions = [];
+    const { error } = await inTransaction(db, writing ? 'readwrite' : 'readonly', (store) => {
+      const look = (name, stored) => {
+        const file = local.has(name) ? local.get(name) : localFile(run, name);
+        local.set(name, file);
+        const base = this.base.get(name);
+        const record = recordBytes(stored) ? stored : null;
+        const what = decide(file, base, record, writing);
+        if (what === 'put') {
+          const put = fileRecord(name, file.bytes);
+          store.put(put);
+          decisions.push({ name, what, record: put, file });
+        } else if (what === 'delete') {
+          store.delete(name);
+          decisions.push({ name, what, file });
+        } else if (what === 'take') {
+          decisions.push({ name, what, record, file });
+        }
+      };
+      if (everything) {
+        store.getAll().onsuccess = (e) => {
+          const byName = new Map(e.target.result.filter((r) => isFileName(r?.name)).map((r) => [r.name, r]));
+          for (const name of new Set([...names, ...byName.keys(), ...this.base.keys()])) {
+            look(name, byName.get(name) ?? null);
+          }
+        };
+      } else {
+        for (const name of names) store.get(name).onsuccess = (e) => look(name, e.target.result ?? null);
+      }
+    });
+    if (error) {
+      if (!writing) {
+        for (const name of names) this.marked.add(name);
+        console.warn('ZARN: the browser storage could not be read:', error);
         return;
       }
-      const cursor = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
-      cursor.onerror = () => reject(cursor.error);
-      cursor.onsuccess = () => {
-        const at = cursor.result;
-        if (!at) {
-          db.close();
-          resolve(files);
-          return;
+      this.setState('not kept', error);
+      return;
+    }
+    this.apply(run, decisions);
+    const changed = decisions.filter((d) => d.what !== 'take').map((d) => d.name);
+    if (writing) this.setState('kept');
+    if (changed.length > 0) {
+      this.channel?.postMessage({ names: changed });
+      this.askToPersist();
+    }
+  }
+
+  apply(run, decisions) {
+    if (run !== this.run) return;
+    for (const { name, what, record, file } of decisions) {
+      if (what === 'put') {
+        this.base.set(name, { version: record.version, node: file.node, bytes: file.bytes });
+      } else if (what === 'delete') {
+        this.base.delete(name);
+      } else if (unchangedSince(localFile(run, name), file)) {
+        // taken only if the program did not change the file again meanwhile
+        this.place(run, name, record, record && recordBytes(record));
+      }
+    }
+  }
+
+  // After the first file is stored, the browser is asked to keep the storage; never at load.
+  askToPersist() {
+    if (this.persistAsked || !navigator.storage?.persist) return;
+    this.persistAsked = true;
+    const kept = navigator.storage.persisted ? navigator.storage.persisted() : Promise.resolve(false);
+    kept.then((yes) => yes || navigator.storage.persist())
+      .catch((error) => console.warn('ZARN: persistent storage:', error));
+  }
+
+  // A run opened on scratch goes on with the store (a replayed game, once it is where it
+  // was left): from now on it reads and writes the store as a run opened from it does. A file
+  // of the folder the same as the stored one counts as read from the store; one that differs,
+  // or that the store lacks, is the run's own and is stored at the next store.
+  live() {
+    if (!this.run || !this.scratch) return Promise.resolve();
+    const run = this.run;
+    this.scratch = false;
+    return this.queue(async () => {
+      const db = await this.connect();
+      if (!db || run !== this.run) return;
+      const { error, value } = await inTransaction(db, 'readonly', (store) => {
+        const records = [];
+        store.getAll().onsuccess = (e) => records.push(...e.target.result);
+        return records;
+      });
+      if (error) {
+        this.setState('unavailable', error);
+        return;
+      }
+      for (const record of value) {
+        const bytes = recordBytes(record);
+        const local = bytes && localFile(run, record.name);
+        if (local && sameBytes(local.bytes, bytes)) {
+          this.base.set(record.name, { version: record.version, ...local });
         }
-        const name = String(at.key).slice(FILES_DIR.length + 1);
-        if (at.value.contents) files[name] = Array.from(at.value.contents);
-        at.continue();
-      };
-    };
-  });
+      }
+    });
+  }
+
+  // The store's files now: { name: Uint8Array }; rejects when the storage cannot be read.
+  snapshot() {
+    return readStore();
+  }
+
+  // The record file of the current run, or null.
+  recordBytes() {
+    if (!this.run) return null;
+    const file = localFile(this.run, RECORD_FILE);
+    return file ? file.bytes : null;
+  }
 }

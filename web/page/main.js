@@ -10,7 +10,7 @@
 //   window.zarnTypeAhead(s)   with index.html?typeahead the program starts only when this is
 //                             called, with the keys of s typed ahead (lines end in LF)
 //   window.zarnStoredFiles()  a Promise of { name: [bytes] }, the files the storage keeps
-//   #download, #status, #again
+//   #download, #status, #again, #storage-status (what the browser did not keep)
 
 import { createTerminal } from './terminal.js';
 import { LineEditor } from './line_editor.js';
@@ -66,11 +66,26 @@ function updateDownload() {
   downloadButton.disabled = files.recordBytes() === null;
 }
 
+// What the browser does with the files, on a line of its own under #status (which shows the
+// end notice): said while the files are not kept, empty while they are.
+const storageLine = document.createElement('p');
+storageLine.id = 'storage-status';
+storageLine.setAttribute('role', 'status');
+storageLine.style.margin = '0 0 0.5rem';
+storageLine.hidden = true;
+statusLine.after(storageLine);
+const STORAGE_NOTICES = {
+  kept: '',
+  unavailable: 'The browser\u2019s storage is not available: the files last only while this ' +
+    'page is open.',
+  'not kept': 'The browser did not keep the files: they last only while this page is open. ' +
+    'Download still gives the record of the last game.',
+};
+
 const files = new Files({
-  failed(error) {
-    console.warn('ZARN: the browser storage failed:', error);
-    statusLine.textContent = 'The browser\u2019s storage is not available: the files last ' +
-      'only while this page is open.';
+  storage(state) {
+    storageLine.textContent = STORAGE_NOTICES[state];
+    storageLine.hidden = state === 'kept';
   },
   stored: updateDownload,
 });
