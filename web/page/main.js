@@ -11,6 +11,7 @@
 //                             called, with the keys of s typed ahead (lines end in LF)
 //   window.zarnStoredFiles()  a Promise of { name: [bytes] }, the files the storage keeps
 //   #download, #status, #again, #storage-status (what the browser did not keep)
+//   #journal-status           what became of the game in progress at load (resumed, or why not)
 
 import { createTerminal } from './terminal.js';
 import { LineEditor } from './line_editor.js';
@@ -102,6 +103,15 @@ const reader = new ScreenReaderMode({
   log: document.getElementById('reader-log'),
   term,
 });
+// What became of the game in progress when the page was loaded (resumed, or why not), on a
+// line of its own under #status.
+const journalLine = document.createElement('p');
+journalLine.id = 'journal-status';
+journalLine.setAttribute('role', 'status');
+journalLine.style.margin = '0 0 0.5rem';
+journalLine.hidden = true;
+statusLine.after(journalLine);
+
 const runs = new Runs({
   term,
   editor,
@@ -122,6 +132,10 @@ const runs = new Runs({
     failed(what) {
       statusLine.textContent = `The program could not run: ${what}`;
       showEnd();
+    },
+    told(message) {
+      journalLine.textContent = message;
+      journalLine.hidden = message === '';
     },
   },
 });
@@ -170,6 +184,15 @@ againButton.addEventListener('click', () => {
   runs.again();
 });
 
+// A game left in progress (the page reloaded, the tab closed) is resumed before anything
+// else, ?typeahead or not; ?fresh drops it.
+runs.prepare({ fresh: new URLSearchParams(window.location.search).has('fresh') })
+  .then((resuming) => {
+    if (resuming && !started) {
+      started = true;
+      start();
+    }
+  });
 const waitForTypeAhead = new URLSearchParams(window.location.search).has('typeahead');
 let started = false;
 window.zarnTypeAhead = (text) => {

@@ -1,0 +1,400 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The journal of the game in progress, so that a reload (or a closed tab) never loses it.
+//
+// The program is deterministic: what it writes, and what it writes to its files, follows
+// only from the files it starts with, the lines it takes, and the key checks each question
+// counted while it waited for its first key. So a run is kept as:
+//   - the identity of the build that ran it (BUILD_ID, the SHA-256 of zarn.wasm);
+//   - the two files as they were when the run started (a file not there is not listed);
+//   - the terminal's contents when the run started (what earlier runs of the page left);
+//   - one entry for every line the program took, in order, a plain list
+//       [checks, line, drawnAs, digest]
+//     checks: the key checks counted while the question waited for its first key;
+//     line: the line's bytes as the program was given them (Uint8Array, before its cut
+//       to 254 characters);
+//     drawnAs: null when the line was typed ahead of its question (the program echoes it),
+//       else the text the terminal was given for it by the line being typed (the typed text
+//       with tabs as blanks, then CR LF), which the program does not echo;
+//     digest: the FNV-1a (32 bits) of all the program wrote up to that question.
+// The list says nothing of the page around the program, so a native front end could keep
+// and replay the same journal beneath its own Terminal.
+//
+// A resumed run replays the journal on a scratch copy of the starting files and goes on
+// live where it stopped (web/page/runs.js). The journal lives in its own IndexedDB database,
+// one journal per run: a head (build, files, how many entries, the digest at the question the
+// run waits at) and the entries in chunks of CHUNK, so a store writes only the head and the
+// chunks that changed, in one transaction. While a tab runs a run it holds the Web Lock
+// named after it; a journal whose lock is free is a run no tab is running any more.
+
+import { BUILD_ID } from './build_id.js';
+
+export { BUILD_ID };
+
+const DATABASE = 'zarn-journal';
+const DATABASE_VERSION = 1;
+export const JOURNAL_SCHEMA = 1;  // the layout of a head and its entries
+const HEADS = 'heads';            // runId -> head
+const CHUNKS = 'chunks';          // [runId, n] -> entries n*CHUNK .. ; [runId, -1] -> screen
+const CHUNK = 256;
+const SCREEN_CHUNK = -1;
+const LOCK_PREFIX = 'zarn-run-';
+// The names a file of the run's folder may have (as files.js has them).
+const FILE_NAME = /^[A-Za-z0-9_-][A-Za-z0-9._-]{0,63}$/;
+
+// FNV-1a, 32 bits, over bytes, going on from digest.
+export const DIGEST_START = 0x811c9dc5;
+export function digestOf(digest, bytes) {
+  let h = digest;
+  for (let i = 0; i < bytes.length; ++i) h = Math.imul(h ^ bytes[i], 0x01000193);
+  return h >>> 0;
+}
+
+// A journal that is there but cannot be replayed as it stands.
+export class JournalUnreadable extends Error {}
+
+function request(req) {
+  return new Promise((resolve, reject) => {
+    req.onsuccess = () => resolve(req.result);
+    req.onerror = () => reject(req.error);
+  });
+}
+
+function finished(tx) {
+  return new Promise((resolve, reject) => {
+    tx.oncomplete = () => resolve();
+    tx.onerror = () => reject(tx.error);
+    tx.onabort = () => reject(tx.error || new Error('the journal transaction was aborted'));
+  });
+}
+
+function openDatabase() {
+  return new Promise((resolve, reject) => {
+    if (typeof indexedDB === 'undefined') {
+      reject(new Error('no IndexedDB'));
+      return;
+    }
+    const open = indexedDB.open(DATABASE, DATABASE_VERSION);
+    open.onupgradeneeded = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains(HEADS)) db.createObjectStore(HEADS);
+      if (!db.objectStoreNames.contains(CHUNKS)) db.createObjectStore(CHUNKS);
+    };
+    open.onsuccess = () => resolve(open.result);
+    open.onerror = () => reject(open.error);
+    open.onblocked = () => reject(new Error('the journal database is blocked'));
+  });
+}
+
+function chunkRange(runId) {
+  return IDBKeyRange.bound([runId, -Infinity], [runId, Infinity]);
+}
+
+// --- Checking what was read -------------------------------------------------------------
+
+function isBytes(v) {
+  return v instanceof Uint8Array;
+}
+
+function isUint32(v) {
+  return Number.isInteger(v) && v >= 0 && v <= 0xffffffff;
+}
+
+function checkedEntry(e) {
+  if (!Array.isArray(e) || e.length !== 4) throw new JournalUnreadable('an entry is not well formed');
+  const [checks, line, drawnAs, digest] = e;
+  if (!isUint32(checks) || checks < 1) throw new JournalUnreadable('an entry has no key checks');
+  if (!isBytes(line)) throw new JournalUnreadable('an entry has no line');
+  if (drawnAs !== null && typeof drawnAs !== 'string') {
+    throw new JournalUnreadable('an entry has a line drawn in no known way');
+  }
+  if (!isUint32(digest)) throw new JournalUnreadable('an entry has no digest');
+  return e;
+}
+
+function checkedFiles(files) {
+  if (files === null || typeof files !== 'object') throw new JournalUnreadable('no files');
+  const names = Object.keys(files);
+  for (const name of names) {
+    if (!FILE_NAME.test(name) || !isBytes(files[name])) {
+      throw new JournalUnreadable(`a file that is not the program's: ${name}`);
+    }
+  }
+  return files;
+}
+
+// Only the fields every schema has are looked at before the schema is known.
+function checkedHead(head, runId) {
+  if (head === null || typeof head !== 'object') throw new JournalUnreadable('no head');
+  if (head.schema !== JOURNAL_SCHEMA) {
+    throw new JournalUnreadable(`a journal of schema ${String(head.schema)}`);
+  }
+  if (head.runId !== runId || typeof head.build !== 'string') {
+    throw new JournalUnreadable('the head is not well formed');
+  }
+  if (!Number.isInteger(head.count) || head.count < 0) throw new JournalUnreadable('no count');
+  if (head.digest !== null && !isUint32(head.digest)) throw new JournalUnreadable('no digest');
+  checkedFiles(head.files);
+  return head;
+}
+
+// --- Locks: a run is one tab's ---------------------------------------------------------
+
+// Without Web Locks (a page not in a secure context) the tabs ask each other over a
+// BroadcastChannel whether one runs a run; without that either, every journal is free.
+const ASK_TIME = 150;
+class Presence {
+  constructor() {
+    this.mine = new Set();
+    this.channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('zarn-runs') : null;
+    if (this.channel) {
+      this.channel.onmessage = ({ data }) => {
+        if (data && data.ask && this.mine.has(data.ask)) this.channel.postMessage({ mine: data.ask });
+      };
+    }
+  }
+
+  async claim(name) {
+    if (this.channel) {
+      const taken = await new Promise((resolve) => {
+        const listen = new BroadcastChannel('zarn-runs');
+        const timer = setTimeout(() => {
+          listen.close();
+          resolve(false);
+        }, ASK_TIME);
+        listen.onmessage = ({ data }) => {
+          if (data && data.mine === name) {
+            clearTimeout(timer);
+            listen.close();
+            resolve(true);
+          }
+        };
+        listen.postMessage({ ask: name });
+      });
+      if (taken || this.mine.has(name)) return null;
+    }
+    this.mine.add(name);
+    return { release: () => this.mine.delete(name) };
+  }
+}
+
+let presence = null;
+
+// Holds the lock named after the run, or resolves to null when another tab holds it.
+function claimRun(runId) {
+  const name = LOCK_PREFIX + runId;
+  const locks = typeof navigator !== 'undefined' ? navigator.locks : undefined;
+  if (!locks || typeof locks.request !== 'function') {
+    if (!presence) presence = new Presence();
+    return presence.claim(name);
+  }
+  return new Promise((resolve, reject) => {
+    locks.request(name, { ifAvailable: true }, (lock) => {
+      if (!lock) {
+        resolve(null);
+        return undefined;
+      }
+      // Held until released: the promise the lock waits on.
+      return new Promise((release) => resolve({ release }));
+    }).catch(reject);
+  });
+}
+
+function newRunId() {
+  const bytes = new Uint8Array(12);
+  crypto.getRandomValues(bytes);
+  return `${Date.now().toString(36)}-${Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('')}`;
+}
+
+// --- The journals of this page --------------------------------------------------------
+
+export class Journals {
+  constructor() {
+    this.db = null;
+    this.opening = null;
+  }
+
+  database() {
+    if (!this.opening) {
+      this.opening = openDatabase().then((db) => {
+        this.db = db;
+        db.onversionchange = () => db.close();
+        return db;
+      });
+      this.opening.catch(() => { this.opening = null; });
+    }
+    return this.opening;
+  }
+
+  // The journals of runs that no tab runs now, newest first, each claimed (its lock held):
+  // [{ runId, head or null (unreadable), lock }]. The caller releases what it does not keep.
+  async freeJournals() {
+    const db = await this.database();
+    const tx = db.transaction(HEADS);
+    const [keys, heads] = await Promise.all([
+      request(tx.objectStore(HEADS).getAllKeys()),
+      request(tx.objectStore(HEADS).getAll()),
+    ]);
+    const found = keys.map((runId, i) => ({ runId, head: heads[i] }))
+      .filter(({ runId }) => typeof runId === 'string');
+    const updated = (h) => (h && typeof h.updated === 'number' ? h.updated : 0);
+    found.sort((a, b) => updated(b.head) - updated(a.head));
+    const free = [];
+    for (const f of found) {
+      const lock = await claimRun(f.runId);
+      if (lock) free.push({ ...f, lock });
+    }
+    return free;
+  }
+
+  // The whole journal of runId: { head, screen, entries }; JournalUnreadable when it is not
+  // whole or not well formed.
+  async read(runId) {
+    const db = await this.database();
+    const tx = db.transaction([HEADS, CHUNKS]);
+    const [head, keys, chunks] = await Promise.all([
+      request(tx.objectStore(HEADS).get(runId)),
+      request(tx.objectStore(CHUNKS).getAllKeys(chunkRange(runId))),
+      request(tx.objectStore(CHUNKS).getAll(chunkRange(runId))),
+    ]);
+    checkedHead(head, runId);
+    let screen = '';
+    const entries = [];
+    keys.forEach((key, i) => {
+      const n = key[1];
+      if (n === SCREEN_CHUNK) {
+        if (typeof chunks[i] !== 'string') throw new JournalUnreadable('the screen is not text');
+        screen = chunks[i];
+        return;
+      }
+      if (n !== entries.length / CHUNK || !Array.isArray(chunks[i])) {
+        throw new JournalUnreadable('a part of the journal is missing');
+      }
+      if (chunks[i].length > CHUNK || (chunks[i].length < CHUNK && i + 1 < keys.length)) {
+        throw new JournalUnreadable('a part of the journal is cut short');
+      }
+      for (const e of chunks[i]) entries.push(checkedEntry(e));
+    });
+    if (entries.length < head.count) throw new JournalUnreadable('the journal is cut short');
+    entries.length = head.count;  // entries past the head's count were never confirmed
+    return { head, screen, entries };
+  }
+
+  async drop(runId) {
+    const db = await this.database();
+    const tx = db.transaction([HEADS, CHUNKS], 'readwrite');
+    tx.objectStore(HEADS).delete(runId);
+    tx.objectStore(CHUNKS).delete(chunkRange(runId));
+    await finished(tx);
+  }
+
+  // The journal of a new run, or of a resumed one (from what read() gave and its lock).
+  async begin({ files, screen }) {
+    const runId = newRunId();
+    const lock = await claimRun(runId);
+    return new RunJournal(this, {
+      runId, lock, files, screen, entries: [], started: Date.now(), storedCount: 0,
+      screenStored: false,
+    });
+  }
+
+  resume(runId, lock, { head, screen, entries }) {
+    return new RunJournal(this, {
+      runId, lock, files: head.files, screen, entries, started: head.started,
+      storedCount: entries.length, screenStored: true,
+    });
+  }
+}
+
+// The journal of the run in progress: entries are added as the program takes lines and
+// stored when asked; stores never overlap, and one asked for while another is under way is
+// made after it with what is there then.
+export class RunJournal {
+  constructor(journals, state) {
+    this.journals = journals;
+    Object.assign(this, state);
+    this.digest = null;     // at the question the run waits at, when it waits at one
+    this.storing = null;
+    this.again = false;
+    this.removed = false;
+    this.failed = false;
+  }
+
+  get count() {
+    return this.entries.length;
+  }
+
+  add(checks, line, drawnAs, digest) {
+    this.entries.push([checks, line, drawnAs, digest]);
+    this.digest = null;
+  }
+
+  // The run waits at a question: the digest of all the program wrote up to it.
+  atQuestion(digest) {
+    this.digest = digest;
+  }
+
+  store() {
+    if (this.removed) return Promise.resolve();
+    if (this.storing) {
+      this.again = true;
+      return this.storing;
+    }
+    this.storing = this.write().catch((error) => {
+      if (!this.failed) console.warn('ZARN: the journal could not be stored:', error);
+      this.failed = true;
+    }).then(() => {
+      this.storing = null;
+      if (this.again) {
+        this.again = false;
+        return this.store();
+      }
+      return undefined;
+    });
+    return this.storing;
+  }
+
+  async write() {
+    const db = await this.journals.database();
+    if (this.removed) return;
+    const count = this.entries.length;
+    const tx = db.transaction([HEADS, CHUNKS], 'readwrite');
+    const chunks = tx.objectStore(CHUNKS);
+    if (!this.screenStored) chunks.put(this.screen, [this.runId, SCREEN_CHUNK]);
+    for (let n = Math.floor(this.storedCount / CHUNK); n * CHUNK < count; ++n) {
+      chunks.put(this.entries.slice(n * CHUNK, Math.min(count, (n + 1) * CHUNK)), [this.runId, n]);
+    }
+    tx.objectStore(HEADS).put({
+      schema: JOURNAL_SCHEMA,
+      runId: this.runId,
+      build: BUILD_ID,
+      started: this.started,
+      updated: Date.now(),
+      files: this.files,
+      count,
+      digest: this.digest,
+    }, this.runId);
+    await finished(tx);
+    this.storedCount = count;
+    this.screenStored = true;
+  }
+
+  // The run has ended: its journal goes, and so does its lock.
+  async remove() {
+    this.removed = true;
+    try {
+      if (this.storing) await this.storing;
+      await this.journals.drop(this.runId);
+    } catch (error) {
+      console.warn('ZARN: the journal could not be removed:', error);
+    } finally {
+      this.release();
+    }
+  }
+
+  // Another run takes the tab (the journal stays, for a later load to resume).
+  release() {
+    this.removed = true;
+    if (this.lock) this.lock.release();
+    this.lock = null;
+  }
+}
