@@ -3,12 +3,13 @@
 // portals.
 //
 // Offline (Chromium, whose DevTools Protocol takes the network away): after one visit the
-// page loads with no network and plays an example session byte for byte; a rebuilt site is
-// served at the next visit online and replaces the kept copy, while a site caught half
-// uploaded (a new sw.js beside an old file) is not kept. Embedded (all engines): in a frame
-// sandboxed with allow-same-origin on a page of another origin the page plays, takes real
-// keys and downloads the record; without it,
-// #status says what the page needs. The zip: exactly the site's files, as built.
+// page can be installed as an app, and with no network it loads and plays an example session
+// byte for byte. A rebuilt site (all engines) is served at the next visit online and replaces
+// the kept copy, while a site caught half uploaded (a new sw.js beside an old file) is not
+// kept; with no network (Chromium) the kept copy is the new build. Embedded (all engines): in
+// a frame sandboxed with allow-same-origin on a page of another origin the page plays, takes
+// real keys and downloads the record; without allow-same-origin #status says what the page
+// needs. The zip: exactly the site's files, as built.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -73,6 +74,11 @@ forEachBrowser('one visit, then the page plays with no network', async (b) => {
   await b.open({ typeahead: '' });
   const kept = await waitKept(b, worker, "the site's files kept in the build's cache");
   assert.deepEqual(Object.keys(kept), [CACHE_PREFIX + worker.hash]);
+  // The manifest as Chromium reads it: no errors, and nothing that keeps the page from being
+  // installed as an app.
+  const manifest = await b.cdp('Page.getAppManifest');
+  assert.deepEqual([manifest.url, manifest.errors], [`${b.url}manifest.webmanifest`, []]);
+  assert.deepEqual((await b.cdp('Page.getInstallabilityErrors')).installabilityErrors, []);
 
   try {
     assert.ok(await takeNetworkAway(b) >= 1, 'a service worker to take the network from');
