@@ -2,6 +2,7 @@
 #include "console/position_summary.hpp"
 
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 namespace zarn {
@@ -11,59 +12,73 @@ constexpr int kXBar = 0;
 constexpr int kOBar = 25;
 
 // The men of side s on board index p (none when the point holds the other side's men).
-int menOf(const GameState& g, Side s, int p) {
+unsigned menOf(const GameState& g, Side s, int p) {
   const int count = g.board[static_cast<std::size_t>(p)];
-  return count * s > 0 ? std::abs(count) : 0;
+  return count * s > 0 ? static_cast<unsigned>(std::abs(count)) : 0;
 }
 
-// One side's sentence: the parts after the side's name, separated by commas.
-class Sentence {
+// The summary composed in place: a side has at most 26 parts (the bar, 24 points, borne
+// off), each at most ", " + ten digits + " ON THE BAR".
+class Summary {
  public:
-  explicit Sentence(std::string& out) : out_(out) {}
-  // "<men><where>", for a count other than zero.
-  void add(int men, std::string_view where) {
-    if (men == 0) return;
-    out_ += parts_++ == 0 ? " " : ", ";
-    out_ += std::to_string(men);
-    out_ += where;
+  void text(std::string_view t) {
+    std::memcpy(buffer_ + size_, t.data(), t.size());
+    size_ += t.size();
   }
-  // "<men> ON <point>", for a count other than zero.
-  void addPoint(int men, int point) {
-    if (men == 0) return;
-    add(men, " ON ");
-    out_ += std::to_string(point);
+  void number(unsigned n) {
+    char digits[10];
+    std::size_t count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+    while (count > 0) buffer_[size_++] = digits[--count];
   }
-  void end() { out_ += parts_ == 0 ? " NO MEN." : "."; }
+  // One side's part: "<men><where>", or "<men> ON <point>"; none for no men. The first part
+  // follows the side's name after a blank, the others after a comma.
+  void part(unsigned men, std::string_view where, int point = 0) {
+    if (men == 0) return;
+    text(parts_++ == 0 ? " " : ", ");
+    number(men);
+    text(where);
+    if (point != 0) number(static_cast<unsigned>(point));
+  }
+  void beginSide(std::string_view name) {
+    text(name);
+    parts_ = 0;
+  }
+  void endSide() { text(parts_ == 0 ? " NO MEN." : "."); }
+  std::string str() const { return std::string(buffer_, size_); }
 
  private:
-  std::string& out_;
+  static constexpr std::size_t kLongestPart = 2 + 10 + 11;
+  char buffer_[2 * (8 + 26 * kLongestPart) + 1];
+  std::size_t size_ = 0;
   int parts_ = 0;
 };
 
-void tellSide(const GameState& g, Side s, std::string& out) {
-  out += s == kO ? "O'S:" : "X'S:";
-  Sentence sentence(out);
-  // Either bar index holds a side's men in the picture's bar line; each side's own is the
-  // one it enters from.
-  sentence.add(menOf(g, s, kXBar) + menOf(g, s, kOBar), " ON THE BAR");
+void tellSide(const GameState& g, Side s, Summary& out) {
+  out.beginSide(s == kO ? "O'S:" : "X'S:");
+  // Either bar index holds a side's men in the picture's bar line.
+  out.part(menOf(g, s, kXBar) + menOf(g, s, kOBar), " ON THE BAR");
   if (s == kO) {
-    for (int p = 24; p >= 1; --p) sentence.addPoint(menOf(g, s, p), p);
+    for (int p = 24; p >= 1; --p) out.part(menOf(g, s, p), " ON ", p);
   } else {
-    for (int p = 1; p <= 24; ++p) sentence.addPoint(menOf(g, s, p), p);
+    for (int p = 1; p <= 24; ++p) out.part(menOf(g, s, p), " ON ", p);
   }
-  sentence.add(s == kO ? g.oOff : g.xOff, " BORNE OFF");
-  sentence.end();
+  const int off = s == kO ? g.oOff : g.xOff;
+  out.part(off > 0 ? static_cast<unsigned>(off) : 0, " BORNE OFF");
+  out.endSide();
 }
 
 }  // namespace
 
 std::string positionSummary(const GameState& g) {
-  std::string out;
-  out.reserve(160);
+  Summary out;
   tellSide(g, kO, out);
-  out += ' ';
+  out.text(" ");
   tellSide(g, kX, out);
-  return out;
+  return out.str();
 }
 
 }  // namespace zarn
