@@ -121,6 +121,42 @@ TEST(TerminalOutput, ANonBlockingTerminalLosesNothing) {
   EXPECT_EQ(s.finish(), 130);
 }
 
+// Started without standard input (`zarn <&-`) the program meets the end of its input at the
+// first question: the line ended, status 0. Started without standard output it ends quietly
+// at once: nothing shown, status 0.
+struct MissingCase {
+  const char* name;
+  int closed;
+  std::string screenEnd;  // what the screen ends with
+};
+
+void PrintTo(const MissingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StartedWithout : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(StartedWithout, EndsAtOnceWithStatusZero) {
+  ScratchDir dir;
+  PtyOptions options;
+  options.closedDescriptors = {GetParam().closed};
+  PtySession s(options);
+  ASSERT_TRUE(s.started());
+  EXPECT_EQ(s.finish(), 0);
+  const std::string& end = GetParam().screenEnd;
+  if (end.empty()) {
+    EXPECT_EQ(s.output(), "") << visible(s.output());
+  } else {
+    EXPECT_TRUE(s.output().ends_with(end)) << visible(s.output());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, StartedWithout,
+                         ::testing::Values(MissingCase{"Input", STDIN_FILENO,
+                                                       kInstructionsQ + "\r\n"},
+                                           MissingCase{"Output", STDOUT_FILENO, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------------------
 // Stopping at a question.
 

@@ -122,6 +122,26 @@ void waitForOutputRoom() {
   ::poll(&out, 1, -1);
 }
 
+// A standard descriptor the program was started without (`zarn <&-`) is given /dev/null, so
+// that no file or pipe the program opens takes its number: a closed input then reads as its
+// end, and a closed output as output gone.
+constexpr struct {
+  int fd;
+  int mode;
+} kStandardDescriptors[] = {
+    {STDIN_FILENO, O_RDONLY}, {STDOUT_FILENO, O_WRONLY}, {STDERR_FILENO, O_WRONLY}};
+
+// True when the descriptor was closed (and now holds /dev/null).
+bool fillIfClosed(int fd, int mode) {
+  if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) return false;
+  const int opened = ::open("/dev/null", mode);
+  if (opened >= 0 && opened != fd) {
+    ::dup2(opened, fd);
+    ::close(opened);
+  }
+  return true;
+}
+
 PosixTerminal::Input inputKind() {
   if (isatty(STDIN_FILENO) != 1) return PosixTerminal::Input::Piped;
   if (isatty(STDOUT_FILENO) != 1) return PosixTerminal::Input::Device;
@@ -130,7 +150,9 @@ PosixTerminal::Input inputKind() {
 
 }  // namespace
 
-PosixTerminal::PosixTerminal() : input_(inputKind()) {
+PosixTerminal::PosixTerminal() {
+  fillClosedDescriptors();
+  input_ = inputKind();
   installSignalHandlers();
   blockOnTerminal(STDIN_FILENO);
   blockOnTerminal(STDOUT_FILENO);
@@ -139,6 +161,11 @@ PosixTerminal::PosixTerminal() : input_(inputKind()) {
     catchSignals({SIGWINCH, SIGTSTP, SIGCONT});
     catchEndingSignals();
   }
+}
+
+void PosixTerminal::fillClosedDescriptors() {
+  for (const auto& [fd, mode] : kStandardDescriptors)
+    if (fillIfClosed(fd, mode) && fd == STDOUT_FILENO) outputGone_ = true;
 }
 
 PosixTerminal::~PosixTerminal() {

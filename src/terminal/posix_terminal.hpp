@@ -28,6 +28,9 @@ class PosixTerminal : public Terminal {
   enum class Input { Piped, Device, Edited };
 
  private:
+  // Gives a standard descriptor the program was started without /dev/null; without standard
+  // output the output is gone from the start.
+  void fillClosedDescriptors();
   void writeOut(std::size_t keep);
   std::size_t heldBack() const;
   void beginEditedLine();
@@ -44,7 +47,7 @@ class PosixTerminal : public Terminal {
   // characters have gone out; the rest waits for the next question, whose line it begins.
   std::string shownLine_;
   std::size_t lineWritten_ = 0;
-  Input input_;
+  Input input_ = Input::Piped;
   std::unique_ptr<LineEditor> editor_;
   bool outputGone_ = false;
 };

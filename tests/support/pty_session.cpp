@@ -140,6 +140,7 @@ PtySession::PtySession(const PtyOptions& options) {
     }
     if (outputSlave >= 0) dup2(outputSlave, STDOUT_FILENO);
     startWithSignals(options.ignoredSignals);
+    for (int fd : options.closedDescriptors) close(fd);
     if (options.nonBlockingTerminal)
       fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     if (options.term.empty()) {

@@ -46,6 +46,8 @@ struct PtyOptions {
   // Signals the program is started to ignore, as nohup ignores SIGHUP; every other signal
   // starts at its default action, none blocked, as from an interactive shell.
   std::vector<int> ignoredSignals;
+  // Standard descriptors the program starts without, as after `<&-` or `>&-` in a shell.
+  std::vector<int> closedDescriptors;
 };
 
 class PtySession {
