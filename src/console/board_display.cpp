@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,10 +29,14 @@ constexpr const char* kBarLine = "    - - - -   BAR   - - - -";
 class Picture {
  public:
   explicit Picture(Console& console)
-      : buffer_(reusedBuffer()), console_(console), column_(console.outputColumn) {}
+      : buffer_(reusedBuffer()),
+        at_(buffer_.data()),
+        end_(buffer_.data() + buffer_.size()),
+        console_(console),
+        column_(console.outputColumn) {}
 
   void print(std::string_view text) {
-    std::copy(text.begin(), text.end(), room(text.size()));
+    std::memcpy(room(text.size()), text.data(), text.size());
     advance(text.size());
   }
   void printMen(int count) {
@@ -62,8 +67,9 @@ class Picture {
 
   // Hands what is composed to the console; the console is at the picture's column after it.
   Console& console() {
-    if (used_ > 0) console_.printText(std::string_view(buffer_.data(), used_));
-    used_ = 0;
+    const std::size_t used = static_cast<std::size_t>(at_ - buffer_.data());
+    if (used > 0) console_.printText(std::string_view(buffer_.data(), used));
+    at_ = buffer_.data();
     console_.outputColumn = column_;
     return console_;
   }
@@ -77,12 +83,17 @@ class Picture {
   }
   // Where the next n bytes go; the buffer grows when they do not fit.
   char* room(std::size_t n) {
-    if (buffer_.size() - used_ < n) grow(n);
-    char* at = buffer_.data() + used_;
-    used_ += n;
+    if (static_cast<std::size_t>(end_ - at_) < n) grow(n);
+    char* at = at_;
+    at_ += n;
     return at;
   }
-  void grow(std::size_t n) { buffer_.resize(std::max(2 * buffer_.size(), used_ + n)); }
+  void grow(std::size_t n) {
+    const std::size_t used = static_cast<std::size_t>(at_ - buffer_.data());
+    buffer_.resize(std::max(2 * buffer_.size(), used + n));
+    at_ = buffer_.data() + used;
+    end_ = buffer_.data() + buffer_.size();
+  }
   void advance(std::size_t n) { column_ = static_cast<std::uint8_t>(column_ + n); }
 
   static std::string& reusedBuffer() {
@@ -91,7 +102,8 @@ class Picture {
   }
 
   std::string& buffer_;
-  std::size_t used_ = 0;
+  char* at_;   // where the next byte goes
+  char* end_;  // the end of the buffer
   Console& console_;
   std::uint8_t column_;
 };
