@@ -120,6 +120,11 @@ export class Layout {
            this.screen.getBoundingClientRect().width > roomWidth + 0.5) {
       term.options.fontSize = Math.max(SMALLEST_FONT, term.options.fontSize - FONT_STEP);
     }
+    // So does the measured height, as far as the height may shrink the font.
+    while (term.options.fontSize > Math.max(SMALLEST_FONT, smallestForHeight) &&
+           MIN_ROWS * this.cell().height > roomHeight + 0.5) {
+      term.options.fontSize = Math.max(SMALLEST_FONT, term.options.fontSize - FONT_STEP);
+    }
     const rows = Math.max(MIN_ROWS, Math.floor((roomHeight + 0.5) / this.cell().height));
     column.style.setProperty('--terminal-width', `${this.box.offsetWidth}px`);
     this.setRows(rows);

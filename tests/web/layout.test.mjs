@@ -1,0 +1,339 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page with the keyboard alone, the clipboard, windows of every size and a phone: Escape
+// then Tab leaves the terminal while Tab alone is part of the answer; Ctrl+V pastes and
+// Ctrl+C copies a selection; the terminal keeps 80 columns in every window, never scrolls the
+// page sideways and keeps the row being typed in view, also across a resize; on a touch
+// screen answers are typed into the page's own field and give the same screen as typing in
+// the terminal.
+
+import assert from 'node:assert/strict';
+
+import { Example, RECORD, assertScreen, forEachBrowser, sleep } from './harness/index.mjs';
+import {
+  chord, emulatePhone, endPhone, layoutFacts, putOnClipboard, readClipboard, setInnerSize,
+  settleLayout,
+} from './layout/page.mjs';
+
+const FIRST = 'DO YOU WANT INSTRUCTIONS (YES OR NO)?';
+const NAME = "WHAT'S YOUR NAME?";
+const AGAINST = 'WANT TO PLAY AGAINST THE COMPUTER (YES OR NO)?';
+const READY = 'READY TO START (YES OR NO)?';
+const NAMES_LINE = (name) => `${name} IS THE O'S AND COMPUTER IS THE X'S.`;
+const TO_NAME = 'N\n5\n';
+const TO_READY = (name) => `N\n5\n${name}\nY\n1\nY\nY\n`;
+
+// The element the focus is on: 'terminal' for the terminal's text area, else its id.
+function focused() {
+  const a = document.activeElement;
+  if (a && a.closest('#terminal')) return 'terminal';
+  return a ? a.id || a.tagName.toLowerCase() : null;
+}
+
+// Two buttons of the test's own around the terminal, so that the controls before and after it
+// are known whatever else the page shows.
+function addNeighbours() {
+  const terminal = document.getElementById('terminal');
+  for (const [id, where] of [['test-before', 'beforebegin'], ['test-after', 'afterend']]) {
+    const button = document.createElement('button');
+    button.id = id;
+    button.type = 'button';
+    button.textContent = id;
+    terminal.insertAdjacentElement(where, button);
+  }
+}
+
+// -- the keyboard -----------------------------------------------------------------------------
+
+forEachBrowser('Escape then Tab leaves the terminal, Tab alone is part of the answer', async (b, t) => {
+  await b.open({ typeahead: TO_NAME });
+  let { index } = await b.waitQuestion(NAME, -1);
+  await b.evaluate(addNeighbours);
+
+  await t.test('Escape then Tab moves on, Escape then Shift+Tab back', async () => {
+    await b.keys('ab', 'ESCAPE', 'TAB');
+    assert.equal(await b.evaluate(focused), 'test-after');
+    await b.focus();
+    await b.keys('ESCAPE');
+    await chord(b, ['Shift'], 'Tab');
+    assert.equal(await b.evaluate(focused), 'test-before');
+    // The Escapes reached no answer: the line stands as typed, and the focus ring shows.
+    assert.equal((await b.cursor()).text, `${NAME}  ab`);
+    const ring = await b.evaluate(() => {
+      const a = document.activeElement;
+      return { visible: a.matches(':focus-visible'), outline: getComputedStyle(a).outlineStyle };
+    });
+    assert.deepEqual(ring, { visible: true, outline: 'solid' });
+  });
+
+  await t.test('an Escape before another key is typed as before', async () => {
+    await b.keys('ESCAPE', 'c');
+    assert.equal(await b.evaluate(focused), 'terminal');
+    assert.equal((await b.cursor()).text, `${NAME}  abc`);
+  });
+
+  await t.test('Tab alone stays in the terminal and types a tab', async () => {
+    await b.keys('TAB', 'd');
+    assert.equal(await b.evaluate(focused), 'terminal');
+    // The line shows the tab as a blank; the program gets the tab and writes it back, which
+    // the terminal shows as a move to the next tab stop (every 8 columns).
+    assert.equal((await b.cursor()).text, `${NAME}  abc d`);
+    await b.keys('ENTER');
+    ({ index } = await b.waitQuestion(AGAINST, index));
+    await b.input('Y\r1\rY\rY\r');
+    await b.waitQuestion(READY, index);
+    const lines = (await b.screen()).lines;
+    assert.ok(lines.includes(NAMES_LINE(`ABC${' '.repeat(5)}D`)),
+      `the name with its tab in:\n${lines.slice(-6).join('\n')}`);
+  });
+});
+
+forEachBrowser('at the end Play again is reached with the keyboard', async (b) => {
+  const ex = new Example('04-against-the-computer-level-2');
+  assert.ok(ex.ends, 'a session that ends');
+  await b.open({ typeahead: ex.input.toString('latin1') });
+  await b.wait(async () => (await b.state()) === 'ended' && (await b.element('#again'))?.shown,
+    'the end of the session and Play again', { timeout: 90000 });
+  await b.focus();
+  await b.keys('ESCAPE', 'TAB');
+  assert.equal(await b.evaluate(focused), 'again');
+  await chord(b, [], 'Enter');
+  await b.waitQuestion(FIRST, -1);
+}, { timeout: 120000 });
+
+// -- the clipboard ----------------------------------------------------------------------------
+
+// chord, clipboard text, the lines the screen then shows from the first question on, and the
+// text standing at the cursor
+const PASTES = [
+  ['Ctrl+V, line ends CR LF, CR and LF', ['Control'], 'N\r\n5\rann\nY',
+    [`${FIRST}  N`, 'ENTER ANY RANDOM NUMBER?  5', `${NAME}  ann`], `${AGAINST}  Y`],
+  ['Ctrl+Shift+V', ['Control', 'Shift'], 'N\n7\n', [`${FIRST}  N`, 'ENTER ANY RANDOM NUMBER?  7'], `${NAME}  `],
+];
+
+forEachBrowser('Ctrl+V and Ctrl+Shift+V paste as typed', async (b, t) => {
+  for (const [what, modifiers, text, lines, last] of PASTES) {
+    await t.test(what, async () => {
+      await b.newOrigin();
+      await b.open();
+      const { index } = await b.waitQuestion(FIRST, -1);
+      await putOnClipboard(b, text);
+      await b.focus();
+      await chord(b, modifiers, 'v');
+      await b.wait(async () => {
+        const c = await b.cursor();
+        return c.index > index && c.text === last;
+      }, `the line ${JSON.stringify(last)}`);
+      const screen = await b.screen();
+      const from = screen.lines.indexOf(`${FIRST}  N`);
+      assert.ok(from >= 0);
+      const shown = screen.lines.slice(from).filter((l) => l !== '');
+      assert.deepEqual(shown.slice(0, lines.length), lines);
+    });
+  }
+});
+
+forEachBrowser('Ctrl+C copies the selection, and does nothing without one', async (b) => {
+  await b.open({ typeahead: TO_NAME });
+  await b.waitQuestion(NAME, -1);
+  // Without a selection the key reaches no answer.
+  await b.keys('x');
+  await chord(b, ['Control'], 'c');
+  assert.equal((await b.cursor()).text, `${NAME}  x`);
+  // The title row, selected in the terminal.
+  const selected = await b.evaluate(() => {
+    const t = window.zarnTerminal;
+    const b = t.buffer.active;
+    for (let y = 0; y < b.length; ++y) {
+      const text = b.getLine(y).translateToString(true);
+      const at = text.indexOf('ZARN BACKGAMMON');
+      if (at >= 0) {
+        t.select(at, y, 'ZARN BACKGAMMON 2.1'.length);
+        return t.getSelection();
+      }
+    }
+    return null;
+  });
+  assert.equal(selected, 'ZARN BACKGAMMON 2.1');
+  for (const modifiers of [['Control'], ['Control', 'Shift']]) {
+    await b.focus();
+    await b.evaluate(() => window.zarnTerminal.hasSelection());
+    await chord(b, modifiers, 'c');
+    assert.equal(await readClipboard(b), 'ZARN BACKGAMMON 2.1', modifiers.join('+'));
+    await b.evaluate(() => {
+      const t = window.zarnTerminal;
+      const b = t.buffer.active;
+      for (let y = 0; y < b.length; ++y) {
+        const at = b.getLine(y).translateToString(true).indexOf('ZARN BACKGAMMON');
+        if (at >= 0) return t.select(at, y, 'ZARN BACKGAMMON 2.1'.length);
+      }
+      return null;
+    });
+  }
+  await b.focus();
+  assert.equal((await b.cursor()).text, `${NAME}  x`);
+});
+
+// -- the window -------------------------------------------------------------------------------
+
+// What holds in every window: 80 columns, no sideways scroll, the row being typed in view.
+function assertFits(f, what) {
+  assert.equal(f.cols, 80, `${what}: columns`);
+  assert.ok(f.rows >= 24, `${what}: ${f.rows} rows`);
+  assert.ok(f.fontSize >= 7, `${what}: font size ${f.fontSize}`);
+  assert.ok(f.scrollWidth <= f.innerWidth, `${what}: the page scrolls sideways (${f.scrollWidth} > ${f.innerWidth})`);
+  assert.ok(f.screenRight <= f.innerWidth, `${what}: the terminal ends at ${f.screenRight}`);
+  assert.ok(f.rowTop >= 0 && f.rowBottom <= f.viewHeight + 0.5,
+    `${what}: the row being typed at ${f.rowTop}..${f.rowBottom}, the view 0..${f.viewHeight}`);
+}
+
+// width, height; rows that fill the height exactly (the page does not scroll at all)
+const WINDOWS = [
+  ['a laptop', 1366, 657, true],
+  ['a narrow window', 700, 600, true],
+  ['a small window', 500, 400, false],
+];
+
+forEachBrowser('the terminal fits the window', async (b, t) => {
+  try {
+    for (const [what, width, height, fills] of WINDOWS) {
+      await t.test(`${what}, ${width}x${height}`, async () => {
+        await b.newOrigin();
+        await setInnerSize(b, width, height);
+        await b.open({ typeahead: TO_READY('ann') });
+        await b.waitQuestion(READY, -1);
+        await settleLayout(b);
+        const f = await b.evaluate(layoutFacts);
+        assertFits(f, what);
+        if (fills) {
+          assert.ok(f.scrollHeight <= f.innerHeight, `${what}: the page is ${f.scrollHeight} high`);
+          assert.ok(f.innerHeight - f.scrollHeight < f.cellHeight, `${what}: a row more would fit`);
+        }
+      });
+    }
+  } finally {
+    await b.setViewport(1100, 900);
+  }
+});
+
+// The line being typed, with the window made smaller and larger while it waits at the end of a
+// full row, and while its cursor stands on a row above the line's last. The instructions come
+// first, so that the name question stands on the screen's last row: a shorter screen loses
+// the rows below the cursor first.
+const INSTRUCTIONS = new Example('01-instructions-to-ready').answers;
+const TO_NAME_AT_THE_BOTTOM = INSTRUCTIONS.slice(0, INSTRUCTIONS.indexOf('42') + 1).map((a) => `${a}\n`).join('');
+const RESIZES = [
+  ['the cursor waiting at the end of a full row', ['x'.repeat(61)], ['y'], `${'x'.repeat(61)}y`],
+  ['the cursor on the first of two rows', [`${'a'.repeat(61)}${'b'.repeat(30)}`, 'HOME'],
+    ['END', 'd'], `${'a'.repeat(61)}${'b'.repeat(30)}d`],
+];
+
+forEachBrowser('the line being typed survives a resize', async (b, t) => {
+  try {
+    for (const [what, before, after, name] of RESIZES) {
+      await t.test(what, async () => {
+        await b.newOrigin();
+        await setInnerSize(b, 700, 900);
+        await b.open({ typeahead: TO_NAME_AT_THE_BOTTOM });
+        const { index } = await b.waitQuestion(NAME, -1);
+        await b.keys(...before);
+        const tall = (await b.evaluate(layoutFacts)).rows;
+        await setInnerSize(b, 700, 560);
+        const short = (await b.evaluate(layoutFacts)).rows;
+        assert.ok(short < tall, `rows ${tall} then ${short}`);
+        await b.keys(...after);
+        await setInnerSize(b, 700, 800);
+        assert.equal((await b.cursor()).text, `${NAME}  ${name}`);
+        await b.keys('ENTER');
+        await b.waitQuestion(AGAINST, index);
+        await b.input('Y\r1\rY\rY\r');
+        await b.waitQuestion(READY, index);
+        const lines = (await b.screen()).lines;
+        assert.ok(lines.includes(NAMES_LINE(name.toUpperCase())), 'the name taken');
+        assert.ok(lines.includes(`${NAME}  ${name}`), 'the line as typed');
+        assertFits(await b.evaluate(layoutFacts), what);
+      });
+    }
+  } finally {
+    await b.setViewport(1100, 900);
+  }
+});
+
+// -- a phone ----------------------------------------------------------------------------------
+
+const PHONES = [['portrait', 390, 844], ['landscape', 844, 390]];
+
+forEachBrowser('on a phone answers are typed into the answer field', async (b, t) => {
+  try {
+    for (const [what, width, height] of PHONES) {
+      await t.test(`${what}, ${width}x${height}`, async () => {
+        await b.newOrigin();
+        await emulatePhone(b, width, height);
+        await b.open({ typeahead: TO_NAME });
+        const { index } = await b.waitQuestion(NAME, -1);
+        await settleLayout(b);
+        let f = await b.evaluate(layoutFacts);
+        assert.ok(f.coarse && f.fieldShown, 'the answer field is shown on a touch screen');
+        assertFits(f, what);
+        // A tap on the terminal puts the focus in the field.
+        await b.driver.page.tap('#terminal');
+        assert.equal(await b.evaluate(focused), 'answer');
+        // What the soft keyboard types shows in the terminal as it grows; Enter hands it over.
+        await b.cdp('Input.insertText', { text: 'an' });
+        await b.cdp('Input.insertText', { text: 'n' });
+        await b.wait(async () => (await b.cursor()).text === `${NAME}  ann`, 'the answer in the terminal');
+        await b.driver.page.keyboard.press('Enter');
+        let at = (await b.waitQuestion(AGAINST, index)).index;
+        assert.equal(await b.evaluate(() => document.getElementById('answer').value), '');
+        for (const [answer, next] of [['Y', 'DIFFICULTY LEVEL (1 OR 2)?'],
+          ['1', 'WANT COMPUTER TO SET UP BOARD (YES OR NO)?'], ['Y', 'WANT COMPUTER TO TOSS DICE (YES OR NO)?'],
+          ['Y', READY]]) {
+          await b.cdp('Input.insertText', { text: answer });
+          await b.driver.page.keyboard.press('Enter');
+          ({ index: at } = await b.waitQuestion(next, at));
+        }
+        const lines = (await b.screen()).lines;
+        assert.ok(lines.includes(NAMES_LINE('ANN')), 'the name taken');
+        assert.ok(lines.includes(`${NAME}  ann`), 'the line as typed');
+        await settleLayout(b);
+        f = await b.evaluate(layoutFacts);
+        assertFits(f, what);
+        assert.ok(f.fieldBottom <= f.viewHeight + 0.5, `${what}: the field at ${f.fieldBottom}`);
+      });
+    }
+  } finally {
+    await endPhone(b);
+  }
+}, { only: ['chromium'], why: 'a touch screen is emulated over the DevTools Protocol' });
+
+forEachBrowser('an example session typed into the answer field gives its transcript', async (b) => {
+  const ex = new Example('01-instructions-to-ready');
+  try {
+    await emulatePhone(b, 390, 844);
+    await b.open();
+    let shift = 0;
+    for (const { index, prompt, answer } of ex.questions()) {
+      const c = await b.wait(async () => {
+        const c = await b.cursor();
+        return c && c.index >= index + shift && c.text.trimEnd() === prompt.trimEnd() && c.col === prompt.length ? c : null;
+      }, `the question ${JSON.stringify(prompt)} (to answer ${JSON.stringify(answer)})`);
+      shift = c.index - index;
+      await b.evaluate(() => document.getElementById('answer').focus());
+      // A soft keyboard types a word at a time, and corrects itself.
+      if (answer.length > 1) {
+        await b.cdp('Input.insertText', { text: `${answer.slice(0, -1)}#` });
+        await b.driver.page.keyboard.press('Backspace');
+        await b.cdp('Input.insertText', { text: answer.slice(-1) });
+      } else if (answer !== '') {
+        await b.cdp('Input.insertText', { text: answer });
+      }
+      await b.driver.page.keyboard.press('Enter');
+    }
+    await b.waitSettled();
+    await sleep(200);
+    assertScreen(await b.screen(), ex.lines, ex.name);
+    assert.deepEqual(await b.waitStored(RECORD, { expected: ex.expectedRecord }), ex.expectedRecord,
+      'DORIVORC.DAT in the browser storage');
+  } finally {
+    await endPhone(b);
+  }
+}, { only: ['chromium'], why: 'a touch screen is emulated over the DevTools Protocol', timeout: 180000 });
