@@ -302,6 +302,8 @@ TEST_P(TerminalHangsUp, EndsTheInputAndKeepsTheRecord) {
 INSTANTIATE_TEST_SUITE_P(Cases, TerminalHangsUp,
                          ::testing::Values(HangupCase{"NoSignalAtAnEmptyAnswer", false, ""},
                                            HangupCase{"NoSignalWithAnAnswerBegun", false, "N"},
+                                           // N, then the Escape that begins a key sequence
+                                           HangupCase{"NoSignalInAKeySequence", false, "N\x1b"},
                                            HangupCase{"SessionLeaderWithAnAnswerBegun", true, "N"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
