@@ -11,7 +11,6 @@
 //                             called, with the keys of s typed ahead (lines end in LF)
 //   window.zarnStoredFiles()  a Promise of { name: [bytes] }, the files the storage keeps
 //   #download, #status, #again, #storage-status (what the browser did not keep)
-//   #journal-status           what became of the game in progress at load (resumed, or why not)
 
 import { createTerminal } from './terminal.js';
 import { LineEditor } from './line_editor.js';
@@ -103,15 +102,6 @@ const reader = new ScreenReaderMode({
   log: document.getElementById('reader-log'),
   term,
 });
-// What became of the game in progress when the page was loaded (resumed, or why not), on a
-// line of its own under #status.
-const journalLine = document.createElement('p');
-journalLine.id = 'journal-status';
-journalLine.setAttribute('role', 'status');
-journalLine.style.margin = '0 0 0.5rem';
-journalLine.hidden = true;
-statusLine.after(journalLine);
-
 const runs = new Runs({
   term,
   editor,
@@ -133,9 +123,10 @@ const runs = new Runs({
       statusLine.textContent = `The program could not run: ${what}`;
       showEnd();
     },
+    // What became of the game in progress at load: resumed, or why not. On #status, whose
+    // room is kept, so the terminal keeps its rows.
     told(message) {
-      journalLine.textContent = message;
-      journalLine.hidden = message === '';
+      statusLine.textContent = message;
     },
   },
 });

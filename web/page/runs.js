@@ -134,6 +134,7 @@ export class Runs {
     this.output = new Output(term);
     this.journals = new Journals();
     this.firstRun = null;     // the Promise of what the page's first run is: a journal or not
+    this.notice = '';         // the word on the game in progress said before the first run
     // The journal is stored when the page may go: hidden, or being left.
     document.addEventListener('visibilitychange', () => {
       if (document.visibilityState === 'hidden') this.storeJournal();
@@ -141,7 +142,10 @@ export class Runs {
     window.addEventListener('pagehide', () => this.storeJournal());
   }
 
+  // A word on the game in progress; one said before the first run starts is said again
+  // when it starts (the page clears its line then).
   tell(message) {
+    if (!this.run) this.notice = message;
     if (this.events.told) this.events.told(message);
   }
 
@@ -274,7 +278,7 @@ export class Runs {
     if (free.length === 0) return null;
     if (fresh) {
       await Promise.all(free.map((f) => this.setAside(f)));
-      this.tell('A new game has started: the game in progress was dropped (?fresh in the address).');
+      this.tell('?fresh: the game in progress was dropped.');
       return null;
     }
     const [newest, ...rest] = free;
@@ -290,13 +294,12 @@ export class Runs {
       }
       console.warn('ZARN: the journal of the game in progress is set aside:', error.message);
       await this.setAside(newest);
-      this.tell('The game in progress could not be read back, so a new game has started.');
+      this.tell('The game in progress could not be read back: a new game.');
       return null;
     }
     if (journal.head.build !== BUILD_ID) {
       await this.setAside(newest);
-      this.tell('The game in progress came from an older version of the page, so a new game ' +
-        'has started.');
+      this.tell('The game in progress came from an older version of the page: a new game.');
       return null;
     }
     return { runId: newest.runId, lock: newest.lock, journal };
@@ -376,7 +379,7 @@ export class Runs {
     this.output.write(screen);
     this.reader.resumed(screen);
     this.files.live();
-    this.tell('The game in progress was resumed where it was left.');
+    this.tell('The game in progress was resumed.');
     this.term.write('', () => {
       const drawn = performance.now() - replay.began;
       const since = performance.now() - replay.looked;
@@ -403,8 +406,7 @@ export class Runs {
     this.keyWanted = null;
     this.editor.clear();
     this.term.reset();
-    this.tell('The game in progress could not be replayed as it was played (at answer ' +
-      `${at + 1}), so a new game has started.`);
+    this.tell(`The game in progress could not be replayed (answer ${at + 1}): a new game.`);
     this.startProgram(null).catch((error) => this.fail(error));
   }
 
@@ -464,7 +466,11 @@ export class Runs {
     if (!this.firstRun) this.prepare();
     const first = this.firstRun;
     this.firstRun = Promise.resolve(null);
-    first.then((resume) => this.startProgram(resume)).catch((error) => this.fail(error));
+    first.then((resume) => {
+      if (this.notice) this.tell(this.notice);
+      this.notice = '';
+      return this.startProgram(resume);
+    }).catch((error) => this.fail(error));
   }
 
   // A new run; keys typed after the end were not taken, so it starts with none waiting.

@@ -1,0 +1,354 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The journal of the game in progress (web/page/journal.js, web/page/runs.js): a reload in
+// the middle of a game brings back the screen, scrollback included, the files and the dice to
+// come; a journal that cannot be replayed (another build, damaged, cut short, a later schema,
+// a replay that writes something else) gives a new game on the files as they were; ?fresh;
+// no journal after a run's end; one journal per tab, never replayed while its tab runs it; a
+// hundred games resumed (the time it takes is reported).
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import {
+  DISK_SAVE, Example, RECORD, assertScreen, finishedRecord, forEachBrowser, recordTexts, sleep,
+} from './harness/index.mjs';
+import { putStoredFile, readJournals, readRows, tamperJournal } from './journal/page.mjs';
+import { anotherTab } from './journal/tabs.mjs';
+
+const HERE = path.dirname(fileURLToPath(import.meta.url));
+const START = 'N\n1\nANN\nN\nBOB\nY\nY\n';  // two people, the computer tosses the dice
+const FIRST_QUESTION = 'DO YOU WANT INSTRUCTIONS (YES OR NO)?';
+const MOVE_QUESTION = 'YOUR MOVE IS FROM,TO (##,##)?';
+const RESUMED = /resumed/i;
+
+const lineCount = (text) => text.split('\n').length - 1;
+
+function journals(b) {
+  return b.evaluate(readJournals);
+}
+
+// Until the tab's journal holds count lines (it is stored before the program waits).
+async function journalHolds(b, count) {
+  return b.wait(async () => {
+    const all = await journals(b);
+    const newest = all.sort((x, y) => y.updated - x.updated)[0];
+    return newest && newest.count === count ? newest : null;
+  }, `a journal of ${count} lines`);
+}
+
+// Reloads the page and waits for the game to be resumed: the terminal, row by row with the
+// scrollback, and the cursor are what they were.
+async function reloadAndCompare(b, what) {
+  const before = await b.evaluate(readRows);
+  await b.reload();
+  const after = await b.wait(async () => {
+    const r = await b.evaluate(readRows);
+    return r.state === 'running' && RESUMED.test(r.said ?? '') ? r : null;
+  }, `the game resumed (${what})`);
+  assert.equal(after.rows.length, before.rows.length, `${what}: the rows kept`);
+  assert.deepEqual(after.rows, before.rows, `${what}: the rows after the reload`);
+  // The rows in view follow the window (the page's layout), the rows of the buffer do not.
+  assert.deepEqual([after.cursorX, after.baseY + after.cursorY], [before.cursorX, before.baseY + before.cursorY],
+    `${what}: the cursor after the reload`);
+  return after;
+}
+
+async function storedFiles(b) {
+  return { record: await b.stored(RECORD), save: await b.stored(DISK_SAVE) };
+}
+
+// The indexes of the lines where question was answered with answer.
+function answered(lines, question, answer) {
+  const out = [];
+  lines.forEach((l, i) => {
+    if (l.endsWith(`${question}  ${answer}`)) out.push(i);
+  });
+  return out;
+}
+
+// The men on the board drawn after line i: the 13 rows from point 13 to point 24, the
+// men's columns only.
+function boardAfter(lines, i) {
+  const top = lines.findIndex((l, j) => j > i && l.startsWith('13  '));
+  assert.ok(top > i, `a board after line ${i + 1}`);
+  return lines.slice(top, top + 13).map((l) => l.slice(0, 28));
+}
+
+forEachBrowser('a game typed ahead to a move question in its middle, reloaded, then typed to its end', async (b) => {
+  const ex = new Example('03-two-people-typed-dice-game');
+  const questions = ex.questions();
+  const at = questions.findIndex((q, i) => i >= questions.length / 2 && q.prompt.endsWith(`${MOVE_QUESTION}  `));
+  assert.ok(at > 0, 'a move question in the second half');
+  const first = ex.answers.slice(0, at).map((a) => `${a}\n`).join('');
+  const rest = ex.answers.slice(at).map((a) => `${a}\n`).join('');
+  await b.open({ typeahead: first });
+  assert.equal(await b.waitSettled(), 'waiting');
+  await journalHolds(b, at);
+  const c = await b.cursor();
+  assert.ok(c.text.endsWith(`${MOVE_QUESTION}  `), `at a move question: ${JSON.stringify(c.text)}`);
+
+  await reloadAndCompare(b, 'at a move question');
+  await b.evaluate((text) => window.zarnTypeAhead(text), rest);
+  await b.wait(async () => (await b.state()) === 'ended', 'the end of the game');
+  assertScreen(await b.screen(), ex.lines, 'the whole transcript');
+  assert.deepEqual(await b.waitStored(RECORD, { expected: ex.expectedRecord }), ex.expectedRecord,
+    'DORIVORC.DAT as the whole session writes it');
+  await b.wait(async () => (await journals(b)).length === 0, 'no journal once the run ended');
+});
+
+// A person's move found by trying: every point from the bar down, with each die of the roll;
+// a refused one is asked again after ILLEGAL MOVE!. Returns the first question after the
+// move that was taken.
+async function moveByTrying(b, at) {
+  const { lines } = await b.screen();
+  const roll = lines.map((l) => /ANN'S ROLL IS (\d) AND (\d)/.exec(l)).filter(Boolean).pop();
+  assert.ok(roll, 'the roll of the turn');
+  const tries = [];
+  for (const d of new Set([Number(roll[1]), Number(roll[2])])) {
+    for (let from = 25; from >= 1; from--) tries.push(`${from},${Math.max(from - d, 0)}`);
+  }
+  for (const move of tries) {
+    await b.typeLine(move);
+    const q = await b.waitQuestion('?', at);
+    at = q.index;
+    if (!q.text.includes('ILLEGAL MOVE!')) return q;
+  }
+  assert.fail('no move taken');
+  return null;
+}
+
+forEachBrowser('a game against the computer typed live, reloaded at a move question and at CONTINUE', async (b) => {
+  await b.open();
+  let pause = 0;
+  // Every answer waits a little before its first key, so the dice follow the waits.
+  const answer = async (text) => {
+    pause = (pause + 53) % 170;
+    await sleep(20 + pause);
+    await b.typeLine(text);
+  };
+  const setup = [
+    [FIRST_QUESTION, 'N'],
+    ['ENTER ANY RANDOM NUMBER?', '7'],
+    ["WHAT'S YOUR NAME?", 'ann'],
+    ['WANT TO PLAY AGAINST THE COMPUTER (YES OR NO)?', 'yes'],
+    ['DIFFICULTY LEVEL (1 OR 2)?', '2'],
+    ['WANT COMPUTER TO SET UP BOARD (YES OR NO)?', 'Y'],
+    ['WANT COMPUTER TO TOSS DICE (YES OR NO)?', 'Y'],
+    ['READY TO START (YES OR NO)?', 'Y'],
+  ];
+  let at = -1;
+  for (const [tail, text] of setup) {
+    ({ index: at } = await b.waitQuestion(tail, at));
+    await answer(text);
+  }
+  const replies = [
+    ['ANN, WANT TO CONTINUE (YES OR NO)?', 'Y'],
+    ['COMPUTER DOUBLES. ACCEPT (YES OR NO)?', 'Y'],
+    ['WANT A RECAP (YES OR NO)?', 'Y'],
+    ['CONTINUE (Y/N)?', 'Y'],
+    ['AGAIN (YES OR NO)?', 'N'],
+  ];
+  let reloads = 0;
+  let ended = false;
+  let q = await b.waitQuestion('?', at);
+  for (let n = 0; n < 400 && !ended; n++) {
+    at = q.index;
+    const text = q.text.trimEnd();
+    if (text.endsWith(MOVE_QUESTION)) {
+      if (reloads === 0) {
+        await reloadAndCompare(b, 'at a move question');
+        reloads = 1;
+      }
+      q = await moveByTrying(b, at);
+      continue;
+    }
+    if (text.endsWith('ANN, WANT TO CONTINUE (YES OR NO)?') && reloads === 1) {
+      await reloadAndCompare(b, 'at a CONTINUE question');
+      reloads = 2;
+      await answer('AUTO');  // the computer moves for ANN from now on
+      q = await b.waitQuestion('OK!  ANN, WANT TO CONTINUE (YES OR NO)?', at);
+      at = q.index;
+    }
+    const reply = replies.find(([tail]) => text.endsWith(tail));
+    assert.ok(reply, `a question this game should not ask: ${JSON.stringify(q.text)}`);
+    await answer(reply[1]);
+    ended = text.endsWith('AGAIN (YES OR NO)?');
+    if (!ended) q = await b.waitQuestion('?', at);
+  }
+  assert.equal(reloads, 2, 'reloaded at a move question and at a CONTINUE question');
+  assert.ok(ended, 'no end after 400 questions');
+  await b.wait(async () => (await b.state()) === 'ended', 'the program to end');
+  const { lines } = await b.screen();
+  const texts = recordTexts(await b.waitStored(RECORD, { until: finishedRecord }));
+  const recap = lines.indexOf('WANT A RECAP (YES OR NO)?  Y');
+  assert.ok(recap >= 0, 'the recap was asked for');
+  assert.equal(lines[recap + 1], texts.map((x) => `${x}:`).join(''),
+    'the recap lists the record kept across the reloads');
+  assert.equal(lines.filter((l) => /^(ANN|COMPUTER) WINS \d+ GAME POINT\(S\)!$/.test(l)).length, 1, 'one win line');
+  await b.wait(async () => (await journals(b)).length === 0, 'no journal once the run ended');
+});
+
+forEachBrowser('SVDK, LDDK and SVDK again, reloaded: the replay reads the position kept then', async (b) => {
+  // A position kept (A), a turn, A loaded again, a turn, another position kept (B).
+  const typed = `${START}AUTO\nY\nSVDK\n99\nY\nLDDK\n99\nY\nSVDK\n99\n`;
+  await b.open({ typeahead: typed });
+  assert.equal(await b.waitSettled(), 'waiting');
+  await journalHolds(b, lineCount(typed));
+  let { lines } = await b.screen();
+  const shown = answered(lines, 'WANT TO CONTINUE (YES OR NO)?', '99');
+  assert.equal(shown.length, 3, 'three boards drawn with 99');
+  const [a, loaded, kept] = shown.map((i) => boardAfter(lines, i));
+  assert.deepEqual(loaded, a, 'LDDK loads the position SVDK kept');
+  assert.notDeepEqual(kept, a, 'the second position kept is another');
+  const saved = await b.waitStored(DISK_SAVE, { until: Boolean });
+  assert.ok(saved, 'DORIVOSV.DAT stored');
+
+  await reloadAndCompare(b, 'after the second SVDK');
+  assert.deepEqual(await b.stored(DISK_SAVE), saved, 'DORIVOSV.DAT is the second position still');
+
+  await b.evaluate((text) => window.zarnTypeAhead(text), 'LDDK\n99\n');
+  assert.equal(await b.waitSettled(), 'waiting');
+  ({ lines } = await b.screen());
+  const after = answered(lines, 'WANT TO CONTINUE (YES OR NO)?', '99');
+  assert.equal(after.length, 4);
+  assert.ok(answered(lines, 'WANT TO CONTINUE (YES OR NO)?', 'LDDK').length === 2);
+  assert.deepEqual(boardAfter(lines, after[3]), kept, 'LDDK after the reload loads the second position');
+  assert.deepEqual(await b.stored(DISK_SAVE), saved, 'LDDK leaves the file as it was');
+});
+
+// A journal that cannot be replayed: a new game, on the files as the storage keeps them (the
+// position kept there is changed after the run stored its journal, so a replay that stored
+// its own files would show).
+const UNRESUMABLE = [
+  { what: 'made by another build', kind: 'build', said: /older version/i },
+  { what: 'with an entry damaged', kind: 'entry', said: /could not be read/i },
+  { what: 'cut short', kind: 'cut', said: /could not be read/i },
+  { what: 'of a later schema', kind: 'schema', said: /could not be read/i },
+  { what: 'whose replay writes other than it recorded at its end', kind: 'digest', said: /could not be replayed/i },
+  { what: 'with a line that is another', kind: 'line', arg: 2, said: /could not be replayed/i },
+];
+
+forEachBrowser('a journal that cannot be resumed', async (b, t) => {
+  const typed = `${START}AUTO\nY\nSVDK\nY\n`;
+  const marker = Buffer.from('a position kept by another tab\r\n', 'latin1');
+  for (const c of UNRESUMABLE) {
+    await t.test(c.what, async () => {
+      await b.newOrigin();
+      await b.open({ typeahead: typed });
+      assert.equal(await b.waitSettled(), 'waiting');
+      const { runId } = await journalHolds(b, lineCount(typed));
+      await b.waitStored(DISK_SAVE, { until: Boolean });
+      await b.evaluate(putStoredFile, DISK_SAVE, [...marker]);
+      const before = await storedFiles(b);
+      assert.deepEqual(before.save, marker);
+      assert.equal(await b.evaluate(tamperJournal, c.kind, c.arg ?? null), runId);
+
+      await b.reload({ typeahead: '' });  // (with ?typeahead, a new run starts when told)
+      const r = await b.wait(async () => {
+        const rows = await b.evaluate(readRows);
+        return rows.said ? rows : null;
+      }, 'a word on the game in progress');
+      assert.match(r.said, c.said);
+      const { index, text } = await b.waitQuestion(FIRST_QUESTION, -1);
+      const s = await b.screen();
+      assert.equal(s.lines.filter((l) => l.includes('WANT TO CONTINUE')).length, 0, 'nothing of the old game on the screen');
+      assert.equal(s.cursorLine, index, `the new game waits at its first question: ${text}`);
+      assert.deepEqual(await storedFiles(b), before, 'the files as they were before the reload');
+      const left = await journals(b);
+      assert.deepEqual(left.map((j) => [j.runId === runId, j.count]), [[false, 0]],
+        'the journal set aside, the new run\'s own');
+      await b.typeLine('N');
+      await b.waitQuestion('ENTER ANY RANDOM NUMBER?', index);
+    });
+  }
+});
+
+forEachBrowser('?fresh, the end of a run and Play again', async (b) => {
+  await b.open({ typeahead: START });
+  await journalHolds(b, lineCount(START));
+  const [old] = await journals(b);
+
+  await b.open({ query: 'fresh' });
+  const r = await b.wait(async () => {
+    const rows = await b.evaluate(readRows);
+    return rows.said ? rows : null;
+  }, 'a word on the game dropped');
+  assert.match(r.said, /dropped/i);
+  await b.waitQuestion(FIRST_QUESTION, -1);
+  const fresh = await journalHolds(b, 0);
+  assert.notEqual(fresh.runId, old.runId, 'a new run');
+  assert.equal((await journals(b)).length, 1, 'the old journal dropped');
+
+  // Loaded again without ?fresh (the new run's journal resumed), a game quit at its first
+  // CONTINUE question: the run ends, its journal goes.
+  await b.open({ typeahead: `${START}AUTO\nY\nN\nN\nN\n` });
+  await b.wait(async () => (await b.state()) === 'ended', 'the end of the run');
+  await b.wait(async () => (await journals(b)).length === 0, 'no journal once the run ended');
+
+  await b.click('#again');
+  await b.wait(async () => (await b.state()) === 'running', 'the new run');
+  const again = await journalHolds(b, 0);
+  assert.notEqual(again.runId, fresh.runId, 'Play again keeps a journal of its own');
+  await b.evaluate((text) => window.zarnTypeAhead(text), 'N\n3\n');
+  await journalHolds(b, 2);
+  // The screen above the new run (the game that ended) comes back too.
+  await reloadAndCompare(b, 'a run begun with Play again');
+  assert.ok((await b.screen()).lines.some((l) => l.endsWith('AGAIN (YES OR NO)?  N')), 'the run before it on the screen');
+});
+
+forEachBrowser('a journal is one tab\'s: never replayed while its tab runs it', async (b) => {
+  await b.open({ typeahead: START });
+  const first = await journalHolds(b, lineCount(START));
+  const shown = await b.evaluate(readRows);
+
+  const second = await anotherTab(b);
+  try {
+    await second.open();
+    await second.waitQuestion(FIRST_QUESTION, -1);
+    assert.equal((await second.evaluate(readRows)).said, '', 'the second tab starts a game of its own');
+    await second.wait(async () => (await journals(second)).length === 2, 'two journals');
+
+    // The first tab goes; a third tab resumes its game (the second still runs its own).
+    await b.driver.page.goto('about:blank');
+    const third = await anotherTab(second);
+    try {
+      await third.open();
+      const r = await third.wait(async () => {
+        const rows = await third.evaluate(readRows);
+        return rows.state === 'running' && RESUMED.test(rows.said ?? '') ? rows : null;
+      }, 'the first tab\'s game resumed');
+      const upToCursor = (x) => x.rows.slice(0, x.baseY + x.cursorY + 1);
+      assert.deepEqual(upToCursor(r), upToCursor(shown), 'the first tab\'s screen');
+      const all = await journals(third);
+      assert.equal(all.length, 2);
+      assert.ok(all.some((j) => j.runId === first.runId), 'the first tab\'s journal, now the third tab\'s');
+    } finally {
+      await third.close();
+    }
+  } finally {
+    await second.close();
+  }
+}, { only: ['chromium', 'firefox'], why: 'needs a second tab of the same browser' });
+
+forEachBrowser('a hundred games resumed', async (b, t) => {
+  const all = fs.readFileSync(path.join(HERE, 'journal', 'hundred-games.txt'), 'latin1');
+  // All but the last answer: the run waits at the last AGAIN question.
+  const typed = all.slice(0, all.lastIndexOf('\n', all.length - 2) + 1);
+  await b.open({ typeahead: typed });
+  await b.wait(async () => {
+    const c = await b.cursor();
+    return c && c.text === 'OK!  AGAIN (YES OR NO)?  ' ? c : null;
+  }, 'the hundredth AGAIN question', { timeout: 120000 });
+  await journalHolds(b, lineCount(typed));
+  const began = Date.now();
+  await reloadAndCompare(b, 'after a hundred games');
+  const outside = Date.now() - began;
+  const inside = await b.evaluate(() => window.zarnResume);
+  t.diagnostic(`${b.engine}: ${inside.lines} lines resumed: replayed in ${inside.replayMs.toFixed(0)} ms, ` +
+    `drawn ${inside.drawnMs.toFixed(0)} ms after the replay began, ${inside.sinceLookMs.toFixed(0)} ms after ` +
+    `the journal was looked for, ${inside.sinceLoadMs.toFixed(0)} ms after the page began loading; ` +
+    `${outside} ms from the reload to the resumed screen as the test saw it`);
+  console.log(`journal resume [${b.engine}]: ${JSON.stringify(inside)}, ${outside} ms seen by the test`);
+}, { timeout: 300000 });
