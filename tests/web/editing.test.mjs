@@ -22,9 +22,11 @@ const CASES = [
   ['300 characters', [LONG], null],
 ];
 
-// From the first question to the names line, the name typed with nameKeys and every other
-// answer typed plainly; returns the screen's lines.
+// On an origin of its own (a game left on the origin would be resumed), from the first
+// question to the names line, the name typed with nameKeys and every other answer typed
+// plainly; returns the screen's lines.
 async function nameGame(b, nameKeys) {
+  await b.newOrigin();
   await b.open();
   let at = -1;
   for (const [tail, keys] of [

@@ -227,6 +227,14 @@ export class BrowserCase {
     this.server = null;
     this.seen = { requests: [], answers: [], errors: [], refused: [] };
     this.forgotten = { answersFrom: new Map() };
+    this.over = false; // set when node:test gave up on the case (a time-out)
+  }
+
+  // The driver, unless the case is over: a case that timed out must not go on driving the
+  // browser that the next case uses.
+  live() {
+    if (this.over) throw new Error(`${this.title} is over (timed out or cancelled)`);
+    return this.driver;
   }
 
   get url() { return this.server.url; }
@@ -243,18 +251,18 @@ export class BrowserCase {
   // -- the page --------------------------------------------------------------------------------
 
   evaluate(fn, ...args) {
-    return this.driver.evaluate(fn, ...args);
+    return this.live().evaluate(fn, ...args);
   }
 
   async open({ typeahead = null, query = '' } = {}) {
     let q = query;
     if (typeahead !== null && typeahead !== undefined) q = `typeahead${query ? `&${query}` : ''}`;
-    await this.driver.open(`${this.server.url}index.html${q ? `?${q}` : ''}`);
+    await this.live().open(`${this.server.url}index.html${q ? `?${q}` : ''}`);
     await this.begin(typeahead);
   }
 
   async reload({ typeahead = null } = {}) {
-    await this.driver.reload();
+    await this.live().reload();
     await this.begin(typeahead);
   }
 
@@ -289,19 +297,19 @@ export class BrowserCase {
   }
 
   click(selector) {
-    return this.driver.click(selector);
+    return this.live().click(selector);
   }
 
   screenshot() {
-    return this.driver.screenshot();
+    return this.live().screenshot();
   }
 
   setViewport(width, height) {
-    return this.driver.setViewport(width, height);
+    return this.live().setViewport(width, height);
   }
 
   cdp(method, params) {
-    return this.driver.cdp(method, params);
+    return this.live().cdp(method, params);
   }
 
   async wait(predicate, what, { timeout = STEP_TIMEOUT, interval = 20 } = {}) {
@@ -309,7 +317,7 @@ export class BrowserCase {
     for (;;) {
       const value = await predicate();
       if (value) return value;
-      if (Date.now() > deadline) {
+      if (Date.now() > deadline || this.over) {
         throw new Error(`timed out after ${Math.round(timeout / 1000)} s waiting for ${what}; screen ends:\n${await this.tail()}`);
       }
       await sleep(interval);
@@ -378,7 +386,7 @@ export class BrowserCase {
 
   async keys(...items) {
     await this.focus();
-    await this.driver.keys(items);
+    await this.live().keys(items);
   }
 
   typeLine(text) {
@@ -419,7 +427,7 @@ export class BrowserCase {
   // -- what the browser asked for --------------------------------------------------------------
 
   async collect() {
-    const got = await this.driver.problems();
+    const got = await this.live().problems();
     for (const k of Object.keys(this.seen)) this.seen[k].push(...got[k]);
   }
 
@@ -489,6 +497,7 @@ export function forEachBrowser(name, fn, options = {}) {
     test(title, { skip, timeout: options.timeout ?? TEST_TIMEOUT }, async (t) => {
       const driver = await browserFor(engine);
       const b = new BrowserCase(driver, engine, title);
+      t.signal?.addEventListener('abort', () => { b.over = true; });
       let ok = false;
       try {
         await b.newOrigin();
@@ -498,6 +507,7 @@ export function forEachBrowser(name, fn, options = {}) {
         const problems = await b.problems().catch((e) => [`the watcher could not read the browser: ${e.message}`]);
         await b.saveArtifacts();
         await b.closeServers();
+        b.over = true;
         if (!ok) {
           if (problems.length) t.diagnostic(`the watcher also found:\n${problems.join('\n')}`);
           await checkBrowser(engine);

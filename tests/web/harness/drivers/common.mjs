@@ -1,6 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the three engine drivers share: the names of the editing keys, the watcher that runs
 // inside the page, and the folders of a browser's run.
+//
+// A driver (chromium.mjs, firefox.mjs, webkit.mjs: launchChromium(), launchFirefox(),
+// launchWebKit()) is one browser with one page, and has:
+//   engine                    'chromium' | 'firefox' | 'webkit'
+//   downloads                 the folder the browser downloads to
+//   open(url), reload()       load, and wait for the load event
+//   evaluate(fn, ...args)     fn(...args) in the page (a self-contained function, or an
+//                             expression string), awaited; JSON-like values come back
+//   keys(items)               real key events: texts and names of KEYS, in order
+//   typeText(text), pressKeys(...names)
+//   click(selector)           a real click on the element
+//   screenshot()              a PNG Buffer of the page
+//   setViewport(width, height)
+//   problems()                what the watcher saw since the last call: { requests: [url],
+//                             answers: [{ url, status }], errors: [text], refused: [text] }
+//   cdp(method, params)       a DevTools Protocol command; Chromium only, the others throw
+//   close()
 
 import fs from 'node:fs';
 import os from 'node:os';

@@ -151,6 +151,7 @@ class WebKitDriver {
       await this.session.close().catch(() => {});
       await this.server.stop();
     } finally {
+      this.log?.end();
       removeDir(this.dir);
     }
   }
@@ -175,10 +176,12 @@ export async function launchWebKit() {
     const session = await server.newSession({});
     await session.setTimeouts({ script: SCRIPT_TIMEOUT, pageLoad: 60000, implicit: 0 });
     const driver = new WebKitDriver(server, session, dir);
+    driver.log = log;
     await driver.setViewport(1100, 900);
     return driver;
   } catch (error) {
     if (server) await server.stop();
+    log.end();
     removeDir(dir);
     throw error;
   }
