@@ -88,6 +88,12 @@ forEachBrowser('one visit, then the page plays with no network', async (b) => {
     await assertPlaysExample(await b.screen(), await b.waitStored(RECORD, { expected: EXAMPLE.expectedRecord }));
     assert.deepEqual(requestsSince(b.server, mark), [], 'requests that reached the server while offline');
     assert.equal((await b.element('#status')).text, '', '#status with no network');
+
+    // The site's folder, as a bookmark names it, is the page too.
+    await b.driver.open(b.url);
+    await b.wait(async () => (await b.state()) === 'running', 'the program to run, opened at the folder');
+    assert.equal(await b.evaluate(() => document.title), 'ZARN BACKGAMMON');
+    assert.deepEqual(requestsSince(b.server, mark), [], 'requests that reached the server while offline');
   } finally {
     await giveNetworkBack(b);
   }
