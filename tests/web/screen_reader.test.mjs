@@ -7,7 +7,7 @@
 
 import assert from 'node:assert/strict';
 
-import { Example, NOTICE, forEachBrowser } from './harness/index.mjs';
+import { Example, NOTICE, assertScreen, forEachBrowser, rstrip } from './harness/index.mjs';
 
 const SESSION = new Example('03-two-people-typed-dice-game');
 // SESSION's answers up to the dice of the second picture; the move question after that
@@ -48,7 +48,12 @@ function expectedLog(example, answered, positions) {
     add(text);
   }
   assert.equal(pictures, positions.length, 'the pictures of the example up to the question');
-  return { log: out, question: waiting.prompt.slice(ROW_24.test(waiting.prompt) ? NOTE_COLUMN : 0).trim() };
+  return {
+    log: out,
+    question: waiting.prompt.slice(ROW_24.test(waiting.prompt) ? NOTE_COLUMN : 0).trim(),
+    // The terminal as the transcript has it, up to the question that waits.
+    screen: [...example.lines.slice(0, waiting.index), rstrip(waiting.prompt)],
+  };
 }
 
 // The log's lines and the names of the answer field, from the page.
@@ -83,7 +88,7 @@ async function waitForQuestion(b, question) {
 const EXPECTED = expectedLog(SESSION, ANSWERED, POSITIONS);
 
 // Answers typed with real keys at their questions, and the same answers typed ahead (which the
-// program echoes itself): the same log.
+// program echoes itself): the same log, and the terminal shows what it shows without the mode.
 forEachBrowser('the log holds every line once, the questions and the positions', async (b, t) => {
   await t.test('typed at the questions', async () => {
     await b.open({ query: 'screenreader' });
@@ -91,6 +96,7 @@ forEachBrowser('the log holds every line once, the questions and the positions',
     const r = await waitForQuestion(b, EXPECTED.question);
     assert.deepEqual([r.role, r.live, r.hidden, r.switchOn], ['log', 'polite', false, true]);
     assertLines(r.lines, EXPECTED.log, 'the log');
+    assertScreen(await b.screen(), EXPECTED.screen, 'the terminal in screen reader mode');
   });
   await t.test('typed ahead', async () => {
     await b.newOrigin();
@@ -98,6 +104,7 @@ forEachBrowser('the log holds every line once, the questions and the positions',
     await b.open({ typeahead: typed, query: 'screenreader' });
     const r = await waitForQuestion(b, EXPECTED.question);
     assertLines(r.lines, EXPECTED.log, 'the log');
+    assertScreen(await b.screen(), EXPECTED.screen, 'the terminal in screen reader mode');
   });
 });
 

@@ -123,6 +123,8 @@ export class ScreenReaderMode {
     this.lines = new OutputLines();
     this.asking = null;  // the question waiting for its answer, or null
     this.lastSaid = '';
+    this.pending = [];      // lines not in the log yet
+    this.flushing = null;   // the timer that adds them
     const asked = new URLSearchParams(window.location.search).has('screenreader');
     this.setOn(asked || storedChoice() === 'on');
     toggle.addEventListener('change', () => {
@@ -130,6 +132,7 @@ export class ScreenReaderMode {
       this.setOn(toggle.checked);
       // Turned on at a question: the question is the first thing said.
       if (this.on && this.asking !== null) this.add([this.asking]);
+      this.flush();
     });
   }
 
@@ -137,7 +140,10 @@ export class ScreenReaderMode {
     this.on = on;
     this.toggle.checked = on;
     this.log.hidden = !on;
-    if (!on) this.log.replaceChildren();
+    if (!on) {
+      this.pending = [];
+      this.log.replaceChildren();
+    }
   }
 
   programWrote(bytes) {
@@ -184,13 +190,25 @@ export class ScreenReaderMode {
     document.getElementById('answer')?.setAttribute('aria-label', name);
   }
 
+  // Lines are said in order; the log takes them in one piece once the program lets the page
+  // run again (a burst of output, as typed-ahead answers give, adds only its last lines).
   add(texts) {
     if (texts.length === 0) return;
     this.lastSaid = texts[texts.length - 1];
     if (!this.on) return;
-    const kept = texts.slice(-KEPT_LINES);
+    this.pending.push(...texts.slice(-KEPT_LINES));
+    if (this.pending.length > 2 * KEPT_LINES) this.pending.splice(0, this.pending.length - KEPT_LINES);
+    if (this.flushing === null) this.flushing = setTimeout(() => this.flush(), 0);
+  }
+
+  flush() {
+    clearTimeout(this.flushing);
+    this.flushing = null;
+    const texts = this.pending.slice(-KEPT_LINES);
+    this.pending = [];
+    if (!this.on || texts.length === 0) return;
     const lines = document.createDocumentFragment();
-    for (const text of kept) {
+    for (const text of texts) {
       const line = document.createElement('p');
       line.textContent = text;
       lines.append(line);
