@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rules/move_entry.hpp"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "console/board_display.hpp"
 #include "console/fields.hpp"
 #include "console/number_format.hpp"
@@ -48,19 +52,39 @@ int askMove(GameState& g, Console& console) {
   }
 }
 
-int announceMove(GameState& g, Console& console) {
-  if (g.sideToMove == kO) {
-    console.printText("YOUR MOVE IS FROM");
-    console.printNumber2(25 - g.moveFrom);
-    console.printText(" TO ");
-    console.printNumber2(25 - g.moveTo);
-  } else {
-    console.printText(g.vsComputer == 1 ? "MY" : "YOUR");
-    console.printText(" MOVE IS FROM ");
-    console.printNumber2(g.moveFrom);
-    console.printText(" TO ");
-    console.printNumber2(g.moveTo);
+namespace {
+
+// The announcement of a move, "<whose> MOVE IS FROM <from> TO <to>", in one piece.
+class Announcement {
+ public:
+  void put(std::string_view text) noexcept {
+    std::copy(text.begin(), text.end(), chars_.begin() + size_);
+    size_ += text.size();
   }
+  std::string_view view() const noexcept { return {chars_.data(), size_}; }
+
+ private:
+  std::array<char, 32 + 2 * NumberText::kRoom> chars_{};
+  std::size_t size_ = 0;
+};
+
+}  // namespace
+
+int announceMove(GameState& g, Console& console) {
+  Announcement line;
+  if (g.sideToMove == kO) {
+    line.put("YOUR MOVE IS FROM");
+    line.put(twoCharFormatText(25 - g.moveFrom).view());
+    line.put(" TO ");
+    line.put(twoCharFormatText(25 - g.moveTo).view());
+  } else {
+    line.put(g.vsComputer == 1 ? "MY" : "YOUR");
+    line.put(" MOVE IS FROM ");
+    line.put(twoCharFormatText(g.moveFrom).view());
+    line.put(" TO ");
+    line.put(twoCharFormatText(g.moveTo).view());
+  }
+  console.printText(line.view());
   console.endLine();
   if (const int entry = findMove(g)) return entry;
   refuseMove(console);
