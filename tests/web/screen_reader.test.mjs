@@ -180,6 +180,31 @@ forEachBrowser('the switch is remembered', async (b) => {
   assert.deepEqual([r.switchOn, r.hidden, r.lines], [false, true, []], 'off after a reload');
 });
 
+// A browser that refuses the page its storage (site data blocked) still gives the mode for
+// as long as the page is open, with no error; it is not remembered.
+forEachBrowser('the switch works where the storage is refused', async (b) => {
+  const refuse = await b.driver.page.evaluateOnNewDocument(() => {
+    for (const name of ['getItem', 'setItem']) {
+      Object.defineProperty(Storage.prototype, name, {
+        value() { throw new DOMException('The operation is insecure.', 'SecurityError'); },
+      });
+    }
+  });
+  try {
+    await b.open();
+    await b.waitQuestion(`${FIRST_QUESTION}  `, -1);
+    await b.click('#screen-reader');
+    let r = await b.evaluate(readLog);
+    assert.deepEqual([r.switchOn, r.hidden, r.lines], [true, false, [FIRST_QUESTION]], 'on at the question');
+    await b.reload();
+    await b.waitQuestion(`${FIRST_QUESTION}  `, -1);
+    r = await b.evaluate(readLog);
+    assert.deepEqual([r.switchOn, r.hidden, r.lines], [false, true, []], 'not kept');
+  } finally {
+    await b.driver.page.removeScriptToEvaluateOnNewDocument(refuse.identifier);
+  }
+}, { only: ['chromium', 'firefox'], why: 'a script before the page\'s own is puppeteer\'s' });
+
 // What a screen reader gets: a log (live, polite) whose text is the lines in order, the
 // switch and the answer field with their names.
 forEachBrowser('the accessibility tree has the log, the switch and the named answer field', async (b) => {
