@@ -56,13 +56,8 @@ forEachBrowser('Escape then Tab leaves the terminal, Tab alone is part of the an
     await b.keys('ESCAPE');
     await chord(b, ['Shift'], 'Tab');
     assert.equal(await b.evaluate(focused), 'test-before');
-    // The Escapes reached no answer: the line stands as typed, and the focus ring shows.
+    // The Escapes reached no answer: the line stands as typed.
     assert.equal((await b.cursor()).text, `${NAME}  ab`);
-    const ring = await b.evaluate(() => {
-      const a = document.activeElement;
-      return { visible: a.matches(':focus-visible'), outline: getComputedStyle(a).outlineStyle };
-    });
-    assert.deepEqual(ring, { visible: true, outline: 'solid' });
   });
 
   await t.test('an Escape before another key is typed as before', async () => {
@@ -86,6 +81,25 @@ forEachBrowser('Escape then Tab leaves the terminal, Tab alone is part of the an
       `the name with its tab in:\n${lines.slice(-6).join('\n')}`);
   });
 });
+
+// The outline of the element with the focus, and whether it counts as focused by the keyboard.
+function focusRing(selector) {
+  const e = document.querySelector(selector);
+  const style = getComputedStyle(e);
+  return { visible: document.activeElement.matches(':focus-visible'), outline: style.outlineStyle,
+    width: style.outlineWidth };
+}
+
+forEachBrowser('the control the keyboard reaches shows a focus ring, and so does the terminal', async (b) => {
+  await b.open();
+  await b.waitQuestion(FIRST, -1);
+  await b.evaluate(addNeighbours);
+  await b.focus();
+  const { outline, width } = await b.evaluate(focusRing, '#terminal');
+  assert.deepEqual({ outline, width }, { outline: 'solid', width: '2px' }, 'the ring round the terminal');
+  await b.keys('ESCAPE', 'TAB');
+  assert.deepEqual(await b.evaluate(focusRing, '#test-after'), { visible: true, outline: 'solid', width: '2px' });
+}, { skip: { firefox: 'Firefox driven over WebDriver BiDi does not count its key events as keyboard navigation: :focus-visible never matches' } });
 
 forEachBrowser('at the end Play again is reached with the keyboard', async (b) => {
   const ex = new Example('04-against-the-computer-level-2');

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal fitted to the window. It always has 80 columns: the font is as large as the
 // width of the terminal's column allows (7 px at the smallest, 20 px at the largest) and,
-// with a mouse, shrinks down to 13 px so that 24 rows fit the height the rest of the page
+// with a mouse, shrinks down to 11 px so that 24 rows fit the height the rest of the page
 // leaves (on a touch screen the text stays as large as the width allows: the page scrolls,
 // and the player turned the phone for larger text); the rows then fill that height (24 at
 // the least; where even those do not fit, the page scrolls up and down, never sideways). A
@@ -21,7 +21,7 @@
 import { COLUMNS, MIN_ROWS } from './terminal.js';
 
 const SMALLEST_FONT = 7;
-const READABLE_FONT = 13;
+const READABLE_FONT = 11;
 const COARSE = window.matchMedia('(pointer: coarse)');
 const LARGEST_FONT = 20;
 const FONT_STEP = 0.25;
