@@ -15,9 +15,10 @@ std::string finishedRecord(const std::string& path) {
   return readSmallFile(path, kLargestRecord).value_or(std::string());
 }
 
-// Adds every text the reader gives to line, each followed by a colon. Nothing here to undo
-// should a call throw, so these calls cost no more than plain calls in the web edition.
-void listTexts(RecordReader& reader, std::string& line) {
+// Adds every text the reader gives to line, each followed by a colon. Nothing here is to be
+// undone should a call throw, so in the web edition (JavaScript-based exceptions) these are
+// plain calls; kept out of line, where the recap's strings would make each a trampoline.
+[[gnu::noinline]] void listTexts(RecordReader& reader, std::string& line) {
   while (reader.appendRecord(line)) line += ':';
 }
 

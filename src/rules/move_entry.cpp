@@ -54,8 +54,9 @@ int askMove(GameState& g, Console& console) {
 
 namespace {
 
-// The announcement of a move, "<whose> MOVE IS FROM <from> TO <to>", in one piece.
-class Announcement {
+// A move's text composed without allocating: its announcement, "<whose> MOVE IS FROM <from>
+// TO <to>", written in one piece, or its record text.
+class MoveText {
  public:
   void put(std::string_view text) noexcept {
     std::copy(text.begin(), text.end(), chars_.begin() + size_);
@@ -71,7 +72,7 @@ class Announcement {
 }  // namespace
 
 int announceMove(GameState& g, Console& console) {
-  Announcement line;
+  MoveText line;
   if (g.sideToMove == kO) {
     line.put("YOUR MOVE IS FROM");
     line.put(twoCharFormatText(25 - g.moveFrom).view());
@@ -112,13 +113,13 @@ void applyMove(GameState& g, const Move& move) noexcept {
 }
 
 std::string moveRecordText(const GameState& g) {
-  const std::string_view name = std::string_view(g.moverName).substr(0, 2);
-  const NumberText from = plainNumberText(g.moveFrom);
-  const NumberText to = plainNumberText(g.moveTo);
-  std::string text;
-  text.reserve(name.size() + 2 + from.view().size() + to.view().size());
-  text.append(name).append("-").append(from.view()).append(">").append(to.view());
-  return text;
+  MoveText text;
+  text.put(std::string_view(g.moverName).substr(0, 2));
+  text.put("-");
+  text.put(plainNumberText(g.moveFrom).view());
+  text.put(">");
+  text.put(plainNumberText(g.moveTo).view());
+  return std::string(text.view());
 }
 
 }  // namespace zarn
