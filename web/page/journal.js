@@ -313,6 +313,7 @@ export class RunJournal {
     this.journals = journals;
     Object.assign(this, state);
     this.digest = null;     // at the question the run waits at, when it waits at one
+    this.storedDigest = state.storedCount > 0 ? undefined : null;
     this.storing = null;
     this.again = false;
     this.removed = false;
@@ -333,8 +334,10 @@ export class RunJournal {
     this.digest = digest;
   }
 
+  // Stores what changed since the last store (nothing when nothing did: a page being left
+  // starts no transaction it does not need, which a browser may hold frozen with the page).
   store() {
-    if (this.removed) return Promise.resolve();
+    if (this.removed || !this.changed()) return this.storing || Promise.resolve();
     if (this.storing) {
       this.again = true;
       return this.storing;
@@ -353,10 +356,16 @@ export class RunJournal {
     return this.storing;
   }
 
+  changed() {
+    return !this.screenStored || this.storedCount !== this.entries.length ||
+      this.storedDigest !== this.digest;
+  }
+
   async write() {
     const db = await this.journals.database();
     if (this.removed) return;
     const count = this.entries.length;
+    const digest = this.digest;
     const tx = db.transaction([HEADS, CHUNKS], 'readwrite');
     const chunks = tx.objectStore(CHUNKS);
     if (!this.screenStored) chunks.put(this.screen, [this.runId, SCREEN_CHUNK]);
@@ -371,10 +380,11 @@ export class RunJournal {
       updated: Date.now(),
       files: this.files,
       count,
-      digest: this.digest,
+      digest,
     }, this.runId);
     await finished(tx);
     this.storedCount = count;
+    this.storedDigest = digest;
     this.screenStored = true;
   }
 
