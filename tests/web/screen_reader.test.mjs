@@ -65,6 +65,7 @@ function readLog() {
     hidden: log.hidden || log.closest('[aria-hidden="true"]') !== null,
     lines: [...log.children].map((e) => e.textContent),
     fieldName: window.zarnTerminal.textarea.getAttribute('aria-label'),
+    touchFieldName: document.getElementById('answer')?.getAttribute('aria-label') ?? null,
     switchOn: document.getElementById('screen-reader').checked,
   };
 }
@@ -97,6 +98,7 @@ forEachBrowser('the log holds every line once, the questions and the positions',
     assert.deepEqual([r.role, r.live, r.hidden, r.switchOn], ['log', 'polite', false, true]);
     assertLines(r.lines, EXPECTED.log, 'the log');
     assertScreen(await b.screen(), EXPECTED.screen, 'the terminal in screen reader mode');
+    assert.equal(r.touchFieldName, EXPECTED.question, 'the touch answer field is named too');
   });
   await t.test('typed ahead', async () => {
     await b.newOrigin();
