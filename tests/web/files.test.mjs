@@ -29,11 +29,12 @@ function answered(lines, question, answer) {
   return lines.flatMap((l, i) => (l.endsWith(want) ? [i] : []));
 }
 
-// A turn into a game, SVDK at the CONTINUE question, and 99 for the board; after a reload, a
-// new game: 99 shows the starting position, LDDK and 99 the position kept.
+// A turn into a game, SVDK at the CONTINUE question, 99 for the board, and the program to its
+// end (a game left in progress would be resumed); after a reload, a new game: 99 shows the
+// starting position, LDDK and 99 the position kept.
 forEachBrowser('the position kept on disk survives a reload', async (b) => {
-  await b.open({ typeahead: `${START}AUTO\nY\nSVDK\n99\n` });
-  await b.waitSettled();
+  await b.open({ typeahead: `${START}AUTO\nY\nSVDK\n99\nN\nN\nN\n` });
+  assert.equal(await b.waitSettled(), 'ended');
   let { lines } = await b.screen();
   const svdk = answered(lines, CONTINUE_Q, 'SVDK');
   assert.equal(svdk.length, 1, 'SVDK typed at the CONTINUE question');
