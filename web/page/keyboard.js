@@ -5,8 +5,8 @@
 // keeps it. Escape then Tab moves the focus on to the next control of the page, Escape then
 // Shift+Tab back to the one before, as code editors in a page do: the browser's own focus
 // move, from the terminal's text area. The Escape waits for the next key: before Tab it is
-// used up; before any other key, or when the terminal loses the focus, it is typed first,
-// as it would have been on its own.
+// used up; before any other key, or when the focus goes elsewhere in the page, it is typed
+// first, as it would have been on its own.
 //
 // The clipboard: Ctrl+V, Ctrl+Shift+V and Cmd+V are the browser's paste, which xterm.js
 // types in (a line end, CR LF, CR or LF, as Enter); Ctrl+C with text selected in the
@@ -33,8 +33,11 @@ function clipboardShortcut(event, hasSelection) {
   return null;
 }
 
+// The key without Ctrl, Alt or Meta (Shift allowed). WebKitGTK names Shift+Tab's key
+// 'Unidentified' (the ISO_Left_Tab of GTK); its code is still Tab.
 function plainKey(event, key) {
-  return event.key === key && !event.ctrlKey && !event.altKey && !event.metaKey;
+  return (event.key === key || event.code === key) &&
+    !event.ctrlKey && !event.altKey && !event.metaKey;
 }
 
 export function manageTerminalKeys(term) {
@@ -72,5 +75,11 @@ export function manageTerminalKeys(term) {
   }
 
   term.attachCustomKeyEventHandler(terminalKey);
-  term.textarea.addEventListener('blur', typeHeldEscape);
+  // The focus going elsewhere in the page ends the wait; the window losing the focus (to
+  // another window, or a test driver's) leaves the focus where it is and does not.
+  term.textarea.addEventListener('blur', () => {
+    setTimeout(() => {
+      if (document.activeElement !== term.textarea) typeHeldEscape();
+    }, 0);
+  });
 }
