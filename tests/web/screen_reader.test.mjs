@@ -110,6 +110,22 @@ forEachBrowser('the log holds every line once, the questions and the positions',
   });
 });
 
+// A game resumed after a reload is not said again from the start: the log holds the question
+// the game waits at, and the answer field is named after it.
+forEachBrowser('a resumed game says the question it waits at', async (b) => {
+  const questions = SESSION.questions();
+  await b.open({ query: 'screenreader' });
+  await b.play(questions.slice(0, 11));
+  const waiting = questions[11];
+  await b.waitQuestion(waiting.prompt, waiting.index - 1);
+  await b.reload();
+  const question = waiting.prompt.trim();
+  const r = await waitForQuestion(b, question);
+  assert.deepEqual(r.lines, [question]);
+  assertScreen(await b.screen(), [...SESSION.lines.slice(0, waiting.index), rstrip(waiting.prompt)],
+    'the terminal after the resume');
+});
+
 // A long output (the instructions, read three times) keeps only the log's last KEPT lines,
 // each once and in order, the last of them the question that waits.
 const KEPT = 400;
