@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <optional>
 
 namespace zarn {
 namespace {
@@ -202,15 +203,14 @@ class PositionTerms {
 class StepScorer {
  public:
   explicit StepScorer(const GameState& g)
-      : g_(g),
-        survey_(survey(g.board)),
-        rules_{isFullLevel(g), isLastStep(g)},
-        before_(g.board, rules_, survey_.farOpp) {}
+      : g_(g), survey_(survey(g.board)), rules_{isFullLevel(g), isLastStep(g)} {
+    if (survey_.farOpp >= survey_.lowOwn) before_.emplace(g.board, rules_, survey_.farOpp);
+  }
 
   int score(const Move& m) {
     const int otherDie = g_.dieSlots[otherSlotOf(g_, m.dieSlot)];
     const int bonus = m.to == kOff ? kBearOffBonus : 0;
-    if (survey_.farOpp >= survey_.lowOwn) return bonus + contactScore(m, otherDie);
+    if (before_) return bonus + contactScore(m, otherDie);
     return bonus + raceScore(m);
   }
 
@@ -236,12 +236,12 @@ class StepScorer {
   // the move changes the point itself or the point otherDie below it.
   int changedBlotsAndPoints(const BoardAfter& after, const Move& m, int otherDie) {
     const int changed[] = {m.from, m.to, m.from + otherDie, m.to + otherDie};
-    int score = before_.total(otherDie);
+    int score = before_->total(otherDie);
     for (std::size_t i = 0; i < std::size(changed); ++i) {
       const int bp = changed[i];
       if (bp < 1 || bp > 24) continue;
       if (std::find(changed, changed + i, bp) != changed + i) continue;
-      score += pointTerm(rules_, after, bp, survey_.farOpp, otherDie) - before_.term(bp, otherDie);
+      score += pointTerm(rules_, after, bp, survey_.farOpp, otherDie) - before_->term(bp, otherDie);
     }
     return score;
   }
@@ -259,7 +259,7 @@ class StepScorer {
   const GameState& g_;
   const Survey survey_;
   const BlotRules rules_;
-  PositionTerms before_;
+  std::optional<PositionTerms> before_;  // in contact only: a race scores the move alone
 };
 
 }  // namespace

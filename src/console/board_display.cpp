@@ -2,6 +2,7 @@
 #include "console/board_display.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +23,27 @@ constexpr int kRightNumberColumn = 28;
 constexpr int kNoteColumn = 33;
 constexpr int kXBarColumn = 50;
 constexpr const char* kBarLine = "    - - - -   BAR   - - - -";
+
+// The numbers of a row's two points as the picture shows them: the left one in two
+// characters and two blanks, the right one in free format and a blank.
+struct RowLabels {
+  std::string_view left;
+  std::string_view right;
+};
+constexpr std::array<RowLabels, 12> kRowLabels = {{
+    {"13  ", " 12 "},
+    {"14  ", " 11 "},
+    {"15  ", " 10 "},
+    {"16  ", " 9 "},
+    {"17  ", " 8 "},
+    {"18  ", " 7 "},
+    {"19  ", " 6 "},
+    {"20  ", " 5 "},
+    {"21  ", " 4 "},
+    {"22  ", " 3 "},
+    {"23  ", " 2 "},
+    {"24  ", " 1 "},
+}};
 
 // The picture composed in one buffer and written to the console in one piece, with the output
 // column kept as the console keeps it: before the typed-dice question and at the end. The
@@ -178,8 +200,8 @@ bool drawOnce(GameState& g, Picture& picture) {
   for (int i = 0; i < 4; ++i) picture.endLine();
   for (int row = 13; row <= 24; ++row) {
     if (row == 19) printBarLine(g, picture);
-    picture.printNumber2(row);
-    picture.print("  ");
+    const RowLabels& labels = kRowLabels[static_cast<std::size_t>(row - 13)];
+    picture.print(labels.left);
     picture.printMen(g.board[row]);
     const int right = g.board[25 - row];
     const int n = std::abs(right);
@@ -187,7 +209,7 @@ bool drawOnce(GameState& g, Picture& picture) {
     picture.tabTo(std::max(1, kRightMenEnd - n));
     picture.printMen(right);
     picture.tabTo(kRightNumberColumn);
-    picture.printNumber(25 - row);
+    picture.print(labels.right);
     picture.tabTo(kNoteColumn);
     if (!printNote(g, picture, row)) return false;
     if (row != 24) picture.endLine();
