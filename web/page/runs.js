@@ -25,6 +25,8 @@ function drawnLine(text) {
 
 // A replay lets the page draw and take keys at least this often (ms).
 const REPLAY_SLICE = 50;
+// Line ends a replay keeps beyond the terminal's rows and scrollback.
+const EXTRA_ROWS = 256;
 
 // The terminal's contents as text that draws them again on an empty terminal of the same
 // size: every row up to the cursor's, a row that goes on in the next one (a long line
@@ -329,7 +331,8 @@ export class Runs {
       entries: journal.entries,
       at: 0,
       digest: journal.head.digest,
-      screen: new ReplayScreen(this.term.options.scrollback + this.term.rows),
+      // (with room to spare for rows the window may still give the terminal)
+      screen: new ReplayScreen(this.term.options.scrollback + this.term.rows + EXTRA_ROWS),
       looked: this.looked,
       began: performance.now(),
       sliceStart: performance.now(),
