@@ -7,8 +7,10 @@
 // the terminal.
 
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 
-import { Example, RECORD, assertScreen, forEachBrowser, sleep } from './harness/index.mjs';
+import { Example, RECORD, REPO, assertScreen, forEachBrowser, sleep } from './harness/index.mjs';
 import {
   chord, emulatePhone, endPhone, layoutFacts, putOnClipboard, readClipboard, setInnerSize,
   settleLayout,
@@ -351,3 +353,42 @@ forEachBrowser('an example session typed into the answer field gives its transcr
     await endPhone(b);
   }
 }, { only: ['chromium'], why: 'a touch screen is emulated over the DevTools Protocol', timeout: 180000 });
+
+// Example 4's first nine answers typed ahead, ANN's board at her first move, and the move she
+// makes typed into the answer field, not yet sent: the README's pictures of a phone held
+// upright and turned, doc/web-phone-portrait.png and doc/web-phone-landscape.png.
+const PICTURES = [
+  ['portrait', 390, 844, 'web-phone-portrait.png'],
+  ['landscape', 844, 390, 'web-phone-landscape.png'],
+];
+
+forEachBrowser('the phone pictures for the README', async (b, t) => {
+  const ex = new Example('04-against-the-computer-level-2');
+  const move = ex.answers[9];
+  try {
+    for (const [what, width, height, name] of PICTURES) {
+      await t.test(what, async () => {
+        await b.newOrigin();
+        await emulatePhone(b, width, height, 2);
+        await b.open({ typeahead: ex.answers.slice(0, 9).map((a) => `${a}\n`).join('') });
+        await b.waitQuestion('YOUR MOVE IS FROM,TO (##,##)?', -1);
+        await b.driver.page.tap('#terminal');
+        await b.cdp('Input.insertText', { text: move });
+        await b.wait(async () => (await b.cursor()).text.endsWith(`(##,##)?  ${move}`), 'the move in the terminal');
+        await settleLayout(b);
+        assertFits(await b.evaluate(layoutFacts), what);
+        await sleep(300); // the renderer draws the last rows
+        // The page as the phone shows it (the harness's picture has the desktop's size).
+        const { data } = await b.cdp('Page.captureScreenshot', { format: 'png' });
+        const png = Buffer.from(data, 'base64');
+        assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [width * 2, height * 2], 'the size of the picture');
+        const target = process.env.ZARN_WEB_PHONE_PICTURES
+          ? path.join(process.env.ZARN_WEB_PHONE_PICTURES, name) : path.join(REPO, 'doc', name);
+        fs.mkdirSync(path.dirname(target), { recursive: true });
+        fs.writeFileSync(target, png);
+      });
+    }
+  } finally {
+    await endPhone(b);
+  }
+}, { only: ['chromium'], why: 'a phone is emulated over the DevTools Protocol' });

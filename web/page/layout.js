@@ -26,6 +26,7 @@ const COARSE = window.matchMedia('(pointer: coarse)');
 const LARGEST_FONT = 20;
 const FONT_STEP = 0.25;
 const RESIZE_RETRY_MILLIS = 100;
+const FIELD_RING = 6;
 
 function floorToStep(size) {
   return Math.floor(size / FONT_STEP + 1e-6) * FONT_STEP;
@@ -166,11 +167,15 @@ export class Layout {
     const viewTop = view ? view.offsetTop : 0;
     const viewBottom = viewTop + (view ? view.height : window.innerHeight);
     const fieldRects = this.field ? this.field.getClientRects() : [];
-    if (fieldRects.length > 0 && fieldRects[0].bottom - top <= viewBottom - viewTop) {
-      bottom = Math.max(bottom, fieldRects[0].bottom);
-    }
+    // The field with its focus ring.
+    const fieldBottom = fieldRects.length > 0 ? fieldRects[0].bottom + FIELD_RING : 0;
+    if (fieldBottom - top <= viewBottom - viewTop) bottom = Math.max(bottom, fieldBottom);
     if (bottom > viewBottom) {
-      window.scrollBy(0, Math.ceil(bottom - viewBottom));
+      // Further, up to a row, so that the terminal's top row in view is whole.
+      let by = bottom - viewBottom;
+      const cut = (viewTop + by - rect.top) % height;
+      if (cut > 0.5 && bottom - top + (height - cut) <= viewBottom - viewTop) by += height - cut;
+      window.scrollBy(0, Math.ceil(by));
     } else if (top < viewTop) {
       window.scrollBy(0, Math.floor(top - viewTop));
     }

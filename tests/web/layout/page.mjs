@@ -66,11 +66,11 @@ const PHONE_AGENT = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36
 
 // A phone in Chromium: a mobile viewport of width by height, a touch screen (pointer: coarse)
 // and a phone's user agent. Set before the page is opened.
-export async function emulatePhone(b, width, height) {
+export async function emulatePhone(b, width, height, deviceScaleFactor = 3) {
   await b.cdp('Emulation.setUserAgentOverride', { userAgent: PHONE_AGENT });
   await b.cdp('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   await b.cdp('Emulation.setDeviceMetricsOverride', {
-    width, height, deviceScaleFactor: 3, mobile: true,
+    width, height, deviceScaleFactor, mobile: true,
     screenOrientation: width < height
       ? { type: 'portraitPrimary', angle: 0 } : { type: 'landscapePrimary', angle: 90 },
   });
