@@ -24,26 +24,22 @@ constexpr int kNoteColumn = 33;
 constexpr int kXBarColumn = 50;
 constexpr const char* kBarLine = "    - - - -   BAR   - - - -";
 
-// The numbers of a row's two points as the picture shows them: the left one in two
-// characters and two blanks, the right one in free format and a blank.
-struct RowLabels {
-  std::string_view left;
-  std::string_view right;
+// Each row's line with both its points empty, up to the note's column: the row's number in
+// two characters and two blanks, room for 22 men, and the right-hand point's number in free
+// format from column 28.
+constexpr std::size_t kRowWidth = 32;
+constexpr std::size_t kMenStart = 4;
+constexpr int kMenRoom = 22;
+constexpr std::size_t kRightLabelStart = 27;
+constexpr std::array<std::string_view, 12> kBlankRows = {
+    "13                          12  ", "14                          11  ",
+    "15                          10  ", "16                          9   ",
+    "17                          8   ", "18                          7   ",
+    "19                          6   ", "20                          5   ",
+    "21                          4   ", "22                          3   ",
+    "23                          2   ", "24                          1   ",
 };
-constexpr std::array<RowLabels, 12> kRowLabels = {{
-    {"13  ", " 12 "},
-    {"14  ", " 11 "},
-    {"15  ", " 10 "},
-    {"16  ", " 9 "},
-    {"17  ", " 8 "},
-    {"18  ", " 7 "},
-    {"19  ", " 6 "},
-    {"20  ", " 5 "},
-    {"21  ", " 4 "},
-    {"22  ", " 3 "},
-    {"23  ", " 2 "},
-    {"24  ", " 1 "},
-}};
+static_assert(kBlankRows[0].size() == kRowWidth && kBlankRows[11].size() == kRowWidth);
 
 // The picture composed in one buffer and written to the console in one piece, with the output
 // column kept as the console keeps it: before the typed-dice question and at the end. The
@@ -60,6 +56,12 @@ class Picture {
   void print(std::string_view text) {
     std::memcpy(room(text.size()), text.data(), text.size());
     advance(text.size());
+  }
+  int column() const { return column_; }
+  // Room for n bytes that the caller fills.
+  char* place(std::size_t n) {
+    advance(n);
+    return room(n);
   }
   void printMen(int count) {
     const std::size_t n = static_cast<std::size_t>(std::abs(count));
@@ -195,22 +197,38 @@ void printBarLine(const GameState& g, Picture& picture) {
   picture.endLine();
 }
 
+char manOf(int count) {
+  return count < 0 ? 'O' : 'X';
+}
+
+// A row's two points and their numbers, up to the note's column.
+void printPoints(Picture& picture, std::string_view blankRow, int left, int right) {
+  const int l = std::abs(left);
+  const int r = std::abs(right);
+  if (picture.column() == 1 && l + r <= kMenRoom) {  // the men fit on the row's line
+    char* line = picture.place(kRowWidth);
+    std::copy(blankRow.begin(), blankRow.end(), line);
+    std::fill_n(line + kMenStart, l, manOf(left));
+    std::fill_n(line + kMenStart + kMenRoom - r, r, manOf(right));
+    return;
+  }
+  picture.print(blankRow.substr(0, kMenStart));
+  picture.printMen(left);
+  // A point of 27 or more men starts at column 1 rather than off the line's left end.
+  picture.tabTo(std::max(1, kRightMenEnd - r));
+  picture.printMen(right);
+  picture.tabTo(kRightNumberColumn);
+  picture.print(blankRow.substr(kRightLabelStart, kRowWidth - 1 - kRightLabelStart));
+  picture.tabTo(kNoteColumn);
+}
+
 // One drawing of the picture; false when it must be drawn again for bad typed dice.
 bool drawOnce(GameState& g, Picture& picture) {
   for (int i = 0; i < 4; ++i) picture.endLine();
   for (int row = 13; row <= 24; ++row) {
     if (row == 19) printBarLine(g, picture);
-    const RowLabels& labels = kRowLabels[static_cast<std::size_t>(row - 13)];
-    picture.print(labels.left);
-    picture.printMen(g.board[row]);
-    const int right = g.board[25 - row];
-    const int n = std::abs(right);
-    // A point of 27 or more men starts at column 1 rather than off the line's left end.
-    picture.tabTo(std::max(1, kRightMenEnd - n));
-    picture.printMen(right);
-    picture.tabTo(kRightNumberColumn);
-    picture.print(labels.right);
-    picture.tabTo(kNoteColumn);
+    printPoints(picture, kBlankRows[static_cast<std::size_t>(row - 13)], g.board[row],
+                g.board[25 - row]);
     if (!printNote(g, picture, row)) return false;
     if (row != 24) picture.endLine();
   }
