@@ -28,11 +28,14 @@
 // refused by the page's policy. The screen and a screenshot are saved to the artifacts folder.
 //
 // The case b:
-//   b.engine, b.url, b.origin     the engine's name, the page's folder and origin
+//   b.engine, b.title             the engine's name, the test's name with the engine's
+//   b.url, b.origin, b.server     the page's folder and origin, and the server behind them
 //   b.open({ typeahead, query })  load index.html (with ?typeahead: start with that text
 //                                 typed ahead); waits until zarnState is running or ended
-//   b.reload({ typeahead })       reload the page as it is (same origin: storage stays)
-//   b.newOrigin()                 a fresh origin (new port): empty storage, as a new browser
+//   b.reload({ typeahead })       reload the page as it is (same origin: storage stays, and
+//                                 the page resumes a game left in progress there)
+//   b.newOrigin()                 a fresh origin (new port): empty storage, as a new browser;
+//                                 each independent session of a test wants one
 //   b.state(), b.screen(), b.cursor(), b.viewport(), b.tail()
 //                                 zarnState; the buffer as a Screen (logical lines,
 //                                 cursorLine, cursorCol, masked, below, raw); the cursor's
