@@ -84,17 +84,14 @@ int twoDiceTerm(const GameState& g, const Board& e, int f) {
 // Whether a second man can join this one on t with the other die, making a point.
 int pointMakingTerm(const GameState& g, const Board& e, int f, int t, int otherDie) {
   if (e[t] > 1 || g.step == 2) return 0;
+  // The one man that can join there is otherDie below t, a die's throw (1..6) away.
+  const int k = t - otherDie;
+  if (otherDie < 1 || otherDie > 6 || k < 0 || t > 24) return 0;
+  if (e[k] < 1 || (k != f && e[k] == 2)) return 0;
   const bool leavesBlot =
       g.diceCount > 3 ? (e[f] == 1 || e[f] == 3) : (g.diceCount < 3 && e[f] == 2);
-  for (int k = t - 6; k <= t - 1; ++k) {
-    if (k < 0) continue;
-    if (k + otherDie > 24 || k + otherDie != t) continue;
-    if (e[k] < 1) continue;
-    if (k != f && e[k] == 2) continue;
-    if (leavesBlot) continue;
-    return kPointMakingBonus + (t > kLastOuterPoint ? kHomePointMakingBonus : 0);
-  }
-  return 0;
+  if (leavesBlot) return 0;
+  return kPointMakingBonus + (t > kLastOuterPoint ? kHomePointMakingBonus : 0);
 }
 
 // What the level and the step decide for the blot terms, read once a step.
@@ -139,6 +136,17 @@ int pointTerm(BlotRules r, const Position& e, int bp, int farOpp, int otherDie) 
   int term = pointCharge(men, bp);
   if (men == 1 && chargesShotsAt(r, bp) && shotsCount(r, e, bp, otherDie))
     term -= shotsAt(e, bp, farOpp);
+  return term;
+}
+
+// The same term after a move that hits nothing: the opposing men, and so the shots at a
+// blot, are where they were, so those are read from the board before the move.
+int pointTermAfterQuietMove(BlotRules r, const BoardAfter& after, const Board& before, int bp,
+                            int farOpp, int otherDie) {
+  const int men = after[bp];
+  int term = pointCharge(men, bp);
+  if (men == 1 && chargesShotsAt(r, bp) && shotsCount(r, after, bp, otherDie))
+    term -= shotsAt(before, bp, farOpp);
   return term;
 }
 
@@ -241,7 +249,8 @@ class StepScorer {
       const int bp = changed[i];
       if (bp < 1 || bp > 24) continue;
       if (std::find(changed, changed + i, bp) != changed + i) continue;
-      score += pointTerm(rules_, after, bp, survey_.farOpp, otherDie) - before_->term(bp, otherDie);
+      score += pointTermAfterQuietMove(rules_, after, g_.board, bp, survey_.farOpp, otherDie) -
+               before_->term(bp, otherDie);
     }
     return score;
   }
