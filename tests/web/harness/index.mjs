@@ -100,6 +100,7 @@ export const ENGINES = [
 const BUILD_DIR = path.resolve(REPO, process.env.ZARN_WEB_BUILD_DIR || path.join('build', 'web'));
 export const SITE = path.resolve(process.env.ZARN_WEB_SITE || path.join(BUILD_DIR, 'site'));
 export const ARTIFACTS = path.resolve(process.env.ZARN_WEB_ARTIFACTS || path.join(BUILD_DIR, 'web-tests'));
+// The program's folder in the page (its files' names there are /zarn/NAME).
 export const IDB_DIR = '/zarn';
 
 export function selectedEngines() {
@@ -361,9 +362,10 @@ export class BrowserCase {
 
   // -- files in the browser's storage ----------------------------------------------------------
 
-  // The bytes of /zarn/<name> as the browser's storage keeps it, or null when it is not kept.
+  // The bytes of the file name as the browser's storage keeps it (not the run's memory), or
+  // null when it is not kept.
   async stored(name) {
-    const r = await this.evaluate(readStoredFile, name, IDB_DIR);
+    const r = await this.evaluate(readStoredFile, name);
     if (!r || r.error) throw new Error(`reading ${name} from the browser's storage failed: ${JSON.stringify(r)}`);
     if (r.missing) return null;
     return Buffer.from(r.bytes);

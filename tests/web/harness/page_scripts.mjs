@@ -61,45 +61,13 @@ export function readViewport() {
   return rows;
 }
 
-// The bytes of one file as the browser's storage keeps it: { bytes } or { missing }. The page's
-// window.zarnStoredFiles() when it has one, else Emscripten's IDBFS database read directly
-// (database folder, store FILE_DATA, key folder/name, value.contents).
-export function readStoredFile(name, folder) {
-  if (typeof window.zarnStoredFiles === 'function') {
-    return window.zarnStoredFiles().then((files) => (
-      Object.hasOwn(files, name) ? { bytes: Array.from(files[name]), via: 'zarnStoredFiles' } : { missing: 'file' }));
-  }
-  return new Promise((resolve) => {
-    let req;
-    try {
-      req = indexedDB.open(folder);
-    } catch (e) {
-      resolve({ error: String(e) });
-      return;
-    }
-    req.onupgradeneeded = () => { req.transaction.abort(); };
-    req.onerror = () => resolve({ missing: 'database' });
-    req.onsuccess = () => {
-      const db = req.result;
-      if (!db.objectStoreNames.contains('FILE_DATA')) {
-        db.close();
-        resolve({ missing: 'store' });
-        return;
-      }
-      const get = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').get(`${folder}/${name}`);
-      get.onsuccess = () => {
-        const v = get.result;
-        db.close();
-        if (v === undefined) resolve({ missing: 'key' });
-        else if (!v.contents) resolve({ error: `no contents (${Object.prototype.toString.call(v.contents)})` });
-        else resolve({ bytes: Array.from(v.contents), via: 'IndexedDB' });
-      };
-      get.onerror = () => {
-        db.close();
-        resolve({ error: String(get.error) });
-      };
-    };
-  });
+// The bytes of one file as the browser's storage keeps it, through the page's
+// window.zarnStoredFiles() (a Promise of { name: [bytes] }): { bytes } or { missing }.
+export function readStoredFile(name) {
+  if (typeof window.zarnStoredFiles !== 'function') return { error: 'the page has no window.zarnStoredFiles()' };
+  return window.zarnStoredFiles().then(
+    (files) => (Object.hasOwn(files, name) ? { bytes: Array.from(files[name]) } : { missing: 'file' }),
+    (e) => ({ error: `zarnStoredFiles() failed: ${e && e.message ? e.message : e}` }));
 }
 
 // Gives the terminal the focus; true once its text area has it.
