@@ -15,8 +15,8 @@
 // Rows change between the program's outputs: xterm.js puts a cursor that waits at the end of
 // a full row back onto the row's last cell when it resizes, so a resize waits until the
 // output written so far is shown, and, when the program's own output ends a full row there,
-// until it goes on. The line being typed puts itself right after a resize (LineEditor's
-// resized).
+// until it goes on (two seconds at the most). The line being typed puts itself right after
+// a resize (LineEditor's resized).
 
 import { COLUMNS, MIN_ROWS } from './terminal.js';
 
@@ -26,6 +26,7 @@ const COARSE = window.matchMedia('(pointer: coarse)');
 const LARGEST_FONT = 20;
 const FONT_STEP = 0.25;
 const RESIZE_RETRY_MILLIS = 100;
+const RESIZE_RETRIES = 20;  // then the rows change anyway: the output stopped there
 const FIELD_RING = 6;
 
 function floorToStep(size) {
@@ -135,18 +136,18 @@ export class Layout {
     this.rowsWanted = rows;
     if (rows === this.term.rows || this.resizing) return;
     this.resizing = true;
-    this.term.write('', () => this.resizeNow());
+    this.term.write('', () => this.resizeNow(0));
   }
 
-  resizeNow() {
+  resizeNow(tries) {
     const term = this.term;
     if (this.rowsWanted === term.rows) {
       this.resizing = false;
       return;
     }
     // The program's output waits at the end of a full row: it goes on there first.
-    if (term.buffer.active.cursorX >= COLUMNS && !this.editor.shown) {
-      setTimeout(() => term.write('', () => this.resizeNow()), RESIZE_RETRY_MILLIS);
+    if (term.buffer.active.cursorX >= COLUMNS && !this.editor.shown && tries < RESIZE_RETRIES) {
+      setTimeout(() => term.write('', () => this.resizeNow(tries + 1)), RESIZE_RETRY_MILLIS);
       return;
     }
     this.resizing = false;
