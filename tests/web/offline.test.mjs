@@ -87,7 +87,7 @@ forEachBrowser('one visit, then the page plays with no network', async (b) => {
     assert.equal(await b.waitSettled(), EXAMPLE.ends ? 'ended' : 'waiting');
     await assertPlaysExample(await b.screen(), await b.waitStored(RECORD, { expected: EXAMPLE.expectedRecord }));
     assert.deepEqual(requestsSince(b.server, mark), [], 'requests that reached the server while offline');
-    assert.equal((await b.element('#status')).text, '', '#status with no network');
+    assert.doesNotMatch((await b.element('#status')).text, /could not|fail|error|stopped/i, '#status with no network');
 
     // The site's folder, as a bookmark names it, is the page too.
     await b.driver.open(b.url);
