@@ -190,32 +190,40 @@ forEachBrowser('a game against the computer typed live, reloaded at a move quest
   await b.wait(async () => (await journals(b)).length === 0, 'no journal once the run ended');
 });
 
-forEachBrowser('SVDK, LDDK and SVDK again, reloaded: the replay reads the position kept then', async (b) => {
-  // A position kept (A), a turn, A loaded again, a turn, another position kept (B).
-  const typed = `${START}AUTO\nY\nSVDK\n99\nY\nLDDK\n99\nY\nSVDK\n99\n`;
-  await b.open({ typeahead: typed });
+forEachBrowser('SVDK before the run, LDDK and SVDK in it, reloaded: the replay reads the position the run began with', async (b) => {
+  // A run keeps a position (A) and ends.
+  await b.open({ typeahead: `${START}AUTO\nY\nSVDK\n99\nN\nN\nN\n` });
+  await b.wait(async () => (await b.state()) === 'ended', 'the end of the first run');
+  let { lines } = await b.screen();
+  const a = boardAfter(lines, answered(lines, 'WANT TO CONTINUE (YES OR NO)?', '99')[0]);
+  const savedA = await b.waitStored(DISK_SAVE, { until: Boolean });
+
+  // The next run loads A, plays a turn and keeps another position (B) over it.
+  const typed = `${START}LDDK\n99\nY\nSVDK\n99\n`;  // (LDDK brings AUTO back on)
+  await b.reload({ typeahead: typed });
   assert.equal(await b.waitSettled(), 'waiting');
   await journalHolds(b, lineCount(typed));
-  let { lines } = await b.screen();
-  const shown = answered(lines, 'WANT TO CONTINUE (YES OR NO)?', '99');
-  assert.equal(shown.length, 3, 'three boards drawn with 99');
-  const [a, loaded, kept] = shown.map((i) => boardAfter(lines, i));
-  assert.deepEqual(loaded, a, 'LDDK loads the position SVDK kept');
+  ({ lines } = await b.screen());
+  assert.deepEqual(boardAfter(lines, answered(lines, 'READY TO START (YES OR NO)?', '99')[0]), a,
+    'LDDK loads the position kept before the run');
+  const kept = boardAfter(lines, answered(lines, 'WANT TO CONTINUE (YES OR NO)?', '99')[0]);
   assert.notDeepEqual(kept, a, 'the second position kept is another');
-  const saved = await b.waitStored(DISK_SAVE, { until: Boolean });
-  assert.ok(saved, 'DORIVOSV.DAT stored');
+  const savedB = await b.waitStored(DISK_SAVE, { until: (d) => d && !d.equals(savedA) });
+  assert.ok(savedB && !savedB.equals(savedA), 'DORIVOSV.DAT holds the second position');
 
+  // The replay's LDDK reads A, as the run did (the storage holds B): the screen comes back.
   await reloadAndCompare(b, 'after the second SVDK');
-  assert.deepEqual(await b.stored(DISK_SAVE), saved, 'DORIVOSV.DAT is the second position still');
+  assert.deepEqual(await b.stored(DISK_SAVE), savedB, 'DORIVOSV.DAT is the second position still');
 
+  // LDDK after the reload loads B.
   await b.evaluate((text) => window.zarnTypeAhead(text), 'LDDK\n99\n');
   assert.equal(await b.waitSettled(), 'waiting');
   ({ lines } = await b.screen());
-  const after = answered(lines, 'WANT TO CONTINUE (YES OR NO)?', '99');
-  assert.equal(after.length, 4);
-  assert.ok(answered(lines, 'WANT TO CONTINUE (YES OR NO)?', 'LDDK').length === 2);
-  assert.deepEqual(boardAfter(lines, after[3]), kept, 'LDDK after the reload loads the second position');
-  assert.deepEqual(await b.stored(DISK_SAVE), saved, 'LDDK leaves the file as it was');
+  const shows = answered(lines, 'WANT TO CONTINUE (YES OR NO)?', '99');
+  assert.equal(shows.length, 2);
+  assert.equal(answered(lines, 'WANT TO CONTINUE (YES OR NO)?', 'LDDK').length, 1);
+  assert.deepEqual(boardAfter(lines, shows[1]), kept, 'LDDK after the reload loads the second position');
+  assert.deepEqual(await b.stored(DISK_SAVE), savedB, 'LDDK leaves the file as it was');
 });
 
 // A journal that cannot be replayed: a new game, on the files as the storage keeps them (the
@@ -352,3 +360,32 @@ forEachBrowser('a hundred games resumed', async (b, t) => {
     `${outside} ms from the reload to the resumed screen as the test saw it`);
   console.log(`journal resume [${b.engine}]: ${JSON.stringify(inside)}, ${outside} ms seen by the test`);
 }, { timeout: 300000 });
+
+// Without Web Locks (a page outside a secure context), the tabs ask each other over a
+// BroadcastChannel: a journal a tab still runs is not replayed by another.
+forEachBrowser('without Web Locks, a tab still keeps its game to itself', async (b) => {
+  const noLocks = () => Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined, configurable: true });
+  const first = await b.driver.page.evaluateOnNewDocument(noLocks);
+  let second = null;
+  let secondScript = null;
+  try {
+    await b.open({ typeahead: START });
+    assert.equal(await b.evaluate(() => navigator.locks === undefined), true, 'no Web Locks in the page');
+    const mine = await journalHolds(b, lineCount(START));
+    second = await anotherTab(b);
+    secondScript = await second.driver.page.evaluateOnNewDocument(noLocks);
+    await second.open();
+    await second.waitQuestion(FIRST_QUESTION, -1);
+    assert.equal((await second.evaluate(readRows)).said, '', 'the second tab starts a game of its own');
+    await second.wait(async () => (await journals(second)).length === 2, 'two journals');
+    // The first tab, reloaded while the second runs its own game (the newer journal), gets
+    // its own game back.
+    await b.driver.page.bringToFront();
+    const after = await reloadAndCompare(b, 'the first tab reloaded');
+    assert.ok(after.rows.some((r) => r.includes('READY TO START')));
+    assert.ok((await journals(b)).some((j) => j.runId === mine.runId && j.count === lineCount(START)));
+  } finally {
+    if (second) await second.close();
+    await b.driver.page.removeScriptToEvaluateOnNewDocument(first.identifier);
+  }
+}, { only: ['chromium', 'firefox'], why: 'needs a second tab and a script before the page\'s own' });
