@@ -276,6 +276,29 @@ forEachBrowser('the line being typed survives a resize', async (b, t) => {
 
 // -- a phone ----------------------------------------------------------------------------------
 
+// The narrowest phones: 80 columns at 7 px are wider than the window; the terminal scrolls
+// sideways inside its frame, the page does not.
+forEachBrowser('on the narrowest phone only the terminal scrolls sideways', async (b) => {
+  try {
+    await emulatePhone(b, 320, 568);
+    await b.open({ typeahead: TO_NAME });
+    await b.waitQuestion(NAME, -1);
+    await settleLayout(b);
+    const f = await b.evaluate(layoutFacts);
+    assert.equal(f.fontSize, 7);
+    assert.equal(f.cols, 80);
+    assert.ok(f.scrollWidth <= f.innerWidth, `the page scrolls sideways (${f.scrollWidth} > ${f.innerWidth})`);
+    const box = await b.evaluate(() => {
+      const t = document.getElementById('terminal');
+      return { right: t.getBoundingClientRect().right, scrolls: t.scrollWidth > t.clientWidth };
+    });
+    assert.ok(box.right <= f.innerWidth && box.scrolls, JSON.stringify(box));
+    assert.ok(f.rowTop >= 0 && f.rowBottom <= f.viewHeight, 'the row being typed in view');
+  } finally {
+    await endPhone(b);
+  }
+}, { only: ['chromium'], why: 'a touch screen is emulated over the DevTools Protocol' });
+
 const PHONES = [['portrait', 390, 844], ['landscape', 844, 390]];
 
 forEachBrowser('on a phone answers are typed into the answer field', async (b, t) => {
@@ -316,6 +339,35 @@ forEachBrowser('on a phone answers are typed into the answer field', async (b, t
         assert.ok(f.fieldBottom <= f.viewHeight + 0.5, `${what}: the field at ${f.fieldBottom}`);
       });
     }
+  } finally {
+    await endPhone(b);
+  }
+}, { only: ['chromium'], why: 'a touch screen is emulated over the DevTools Protocol' });
+
+// The phone turned while an answer is being typed, and turned back: the terminal refits (a
+// larger font sideways) and the answer stands as typed.
+forEachBrowser('a turned phone refits the terminal', async (b) => {
+  try {
+    await emulatePhone(b, 390, 844);
+    await b.open({ typeahead: TO_NAME });
+    const { index } = await b.waitQuestion(NAME, -1);
+    await settleLayout(b);
+    const upright = await b.evaluate(layoutFacts);
+    await b.driver.page.tap('#terminal');
+    await b.cdp('Input.insertText', { text: 'ann' });
+    await b.wait(async () => (await b.cursor()).text === `${NAME}  ann`, 'the answer in the terminal');
+    for (const [width, height] of [[844, 390], [390, 844]]) {
+      await emulatePhone(b, width, height);
+      await settleLayout(b);
+      const f = await b.evaluate(layoutFacts);
+      assertFits(f, `${width}x${height}`);
+      if (width > height) assert.ok(f.fontSize > upright.fontSize, `font ${upright.fontSize} then ${f.fontSize}`);
+      else assert.deepEqual([f.fontSize, f.rows], [upright.fontSize, upright.rows], 'upright again');
+      assert.equal((await b.cursor()).text, `${NAME}  ann`);
+    }
+    await b.driver.page.keyboard.press('Enter');
+    await b.waitQuestion(AGAINST, index);
+    assert.ok((await b.screen()).lines.includes(`${NAME}  ann`));
   } finally {
     await endPhone(b);
   }

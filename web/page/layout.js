@@ -62,6 +62,7 @@ export class Layout {
     window.visualViewport?.addEventListener('resize', refit);
     screen.orientation?.addEventListener?.('change', refit);
     new ResizeObserver(refit).observe(document.body);
+    document.fonts?.addEventListener?.('loadingdone', refit);  // a cell's size may change
     this.term.onWriteParsed(() => this.scheduleInView());
     this.term.onCursorMove(() => this.scheduleInView());
     this.fit();
@@ -104,8 +105,15 @@ export class Layout {
     const { width: cellWidth, height: cellHeight, rect } = this.cell();
     if (!(cellWidth > 0 && cellHeight > 0)) return;  // not laid out (yet)
     const column = this.box.parentElement;
-    const frameWidth = this.box.offsetWidth - rect.width;
+    // The room for the screen: the column less the terminal's frame and the scroll bar's
+    // margin beside the screen. Where not even the smallest font fits, the terminal scrolls
+    // sideways inside its frame; the page does not.
+    const box = getComputedStyle(this.box);
+    const screenMargin = parseFloat(getComputedStyle(this.screen).marginRight) || 0;
+    const frameWidth = ['paddingLeft', 'paddingRight', 'borderLeftWidth', 'borderRightWidth']
+      .reduce((sum, side) => sum + (parseFloat(box[side]) || 0), screenMargin);
     const roomWidth = column.clientWidth - frameWidth;
+    this.box.style.maxWidth = `${Math.max(0, roomWidth + screenMargin)}px`;
     // The height everything but the terminal's rows takes.
     const rest = document.body.getBoundingClientRect().height - rect.height;
     const roomHeight = visibleHeight() - rest;
