@@ -32,10 +32,10 @@ const CHROMIUM_ONLY = { only: ['chromium'], why: 'takes the network away through
 
 // -- in the page ------------------------------------------------------------------------------
 
-// Once the page's service worker is active and controls it: the caches the site keeps, with
-// the addresses each holds.
-async function keptCaches(b, { timeout = 20000 } = {}) {
-  return b.wait(() => b.evaluate(async () => {
+// The caches the site keeps, with the addresses each holds, once the page's service worker is
+// active and controls it (null before).
+function keptCaches(b) {
+  return b.evaluate(async () => {
     const reg = await navigator.serviceWorker.getRegistration();
     if (!reg || !reg.active || reg.installing || reg.waiting || !navigator.serviceWorker.controller) return null;
     const out = {};
@@ -44,10 +44,10 @@ async function keptCaches(b, { timeout = 20000 } = {}) {
       out[name] = (await cache.keys()).map((r) => r.url).sort();
     }
     return out;
-  }), 'the service worker to be active and controlling the page', { timeout });
+  });
 }
 
-// Until the kept caches are exactly { name: the build's files }.
+// Until the kept caches are exactly { the build's cache: the build's files }.
 function waitKept(b, worker, what) {
   const want = { [worker.cache]: worker.files.map((f) => new URL(f, b.url).href).sort() };
   return b.wait(async () => {
@@ -62,7 +62,7 @@ function requestsSince(server, mark) {
   return server.log.slice(mark).filter((e) => e.path !== '/sw.js').map((e) => e.path);
 }
 
-async function assertPlaysExample(screen, stored) {
+function assertPlaysExample(screen, stored) {
   assertScreen(screen, EXAMPLE.lines, EXAMPLE.name);
   assert.deepEqual(stored, EXAMPLE.expectedRecord, `${RECORD} in the browser storage`);
 }
@@ -85,7 +85,7 @@ forEachBrowser('one visit, then the page plays with no network', async (b) => {
     const mark = b.server.log.length;
     await b.reload({ typeahead: EXAMPLE.input });
     assert.equal(await b.waitSettled(), EXAMPLE.ends ? 'ended' : 'waiting');
-    await assertPlaysExample(await b.screen(), await b.waitStored(RECORD, { expected: EXAMPLE.expectedRecord }));
+    assertPlaysExample(await b.screen(), await b.waitStored(RECORD, { expected: EXAMPLE.expectedRecord }));
     assert.deepEqual(requestsSince(b.server, mark), [], 'requests that reached the server while offline');
     assert.doesNotMatch((await b.element('#status')).text, /could not|fail|error|stopped/i, '#status with no network');
 
@@ -131,7 +131,9 @@ forEachBrowser('a rebuilt site is served at the next visit and replaces the kept
       });
     });
     assert.equal(outcome, 'redundant', 'the worker of a half-uploaded build');
-    assert.deepEqual(Object.keys(await keptCaches(b)), [first.cache], 'the caches after a half upload');
+    const afterHalf = await keptCaches(b);
+    assert.ok(afterHalf, 'the first build still active after a half upload');
+    assert.deepEqual(Object.keys(afterHalf), [first.cache], 'the caches after a half upload');
 
     // Uploaded whole: the new page/main.js is served at once, and replaces the kept copy.
     fs.writeFileSync(main, marked);
@@ -175,7 +177,7 @@ forEachBrowser('embedded in a sandboxed frame on another origin, the page plays'
     const r = await inFrame(b, readStoredFile, RECORD, IDB_DIR);
     return r && r.bytes && Buffer.from(r.bytes).equals(EXAMPLE.expectedRecord) ? Buffer.from(r.bytes) : null;
   }, `${RECORD} stored in the frame's storage`);
-  await assertPlaysExample(screen, stored);
+  assertPlaysExample(screen, stored);
 
   // A player clicks into the frame and types: the keys reach the program's question.
   await clickAndTypeInFrame(b, '#terminal', ['N', 'ENTER']);
