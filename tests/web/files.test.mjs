@@ -1,16 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The files the page keeps in the browser's storage: the position kept by SVDK across a
-// reload, and the download of the record file.
+// The program's files in the browser's storage: two tabs of one browser share them as two
+// programs share one folder of a disk (a tab's questions never delete or roll back what the
+// other stored, LDDK and the recap read what the other stored last); a store the browser
+// refuses (over quota) leaves the game going with the files in the page's memory, and says
+// so; storage blocked altogether is said too; the browser is asked to keep the storage only
+// once a file is stored.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { DISK_SAVE, Example, RECORD, forEachBrowser } from './harness/index.mjs';
+import {
+  DISK_SAVE, Example, RECORD, forEachBrowser, recordTexts, sleep,
+} from './harness/index.mjs';
+import { firefoxWithPrefs, secondTab } from './files/tabs.mjs';
 
 const START = 'N\n1\nANN\nN\nBOB\nY\nY\n';
-const CONTINUE_Q = 'WANT TO CONTINUE (YES OR NO)?';
+const FIRST = 'DO YOU WANT INSTRUCTIONS (YES OR NO)?';
+const RANDOM = 'ENTER ANY RANDOM NUMBER?';
 const READY_Q = 'READY TO START (YES OR NO)?';
+const CONTINUE_Q = 'WANT TO CONTINUE (YES OR NO)?';
+const RECAP = 'WANT A RECAP (YES OR NO)?';
+// Long enough for a store the other tab makes at its question to be over.
+const SETTLE = 700;
+
+const TWO_TABS = {
+  skip: { webkit: 'each WebKitWebDriver session starts with empty storage and the driver has one window: two tabs cannot share an origin\'s storage there' },
+};
+
+// The indexes of the lines on which question was answered with answer.
+function answered(lines, question, answer) {
+  const want = `${question.trimEnd()}  ${answer}`;
+  return lines.flatMap((line, i) => (line.endsWith(want) ? [i] : []));
+}
 
 // The 13 rows of the first board picture after line start: points 13..18, the bar row, points
 // 19..24.
@@ -23,10 +45,60 @@ function boardAfter(lines, start) {
   throw new Error(`no board picture after line ${start + 1}`);
 }
 
-// The indexes of the lines on which question was answered with answer.
-function answered(lines, question, answer) {
-  const want = `${question.trimEnd()}  ${answer}`;
-  return lines.flatMap((l, i) => (l.endsWith(want) ? [i] : []));
+// The board a tab showed by its last 99 at question.
+async function lastBoard(tab, question) {
+  const { lines } = await tab.screen();
+  const at = answered(lines, question, '99');
+  assert.ok(at.length > 0, `99 at ${question}`);
+  return boardAfter(lines, at[at.length - 1]);
+}
+
+// Types an answer in tab and waits for the next question (tail) after the answer's line.
+async function answer(tab, text, tail) {
+  const { index } = await tab.cursor();
+  await tab.input(`${text}\r`);
+  return tab.waitQuestion(tail, index);
+}
+
+// SVDK at the first CONTINUE question of an AUTO game, then 99: the kept position's board.
+async function saveFirstPosition(tab) {
+  await tab.open({ typeahead: `${START}AUTO\nY\nSVDK\n99\n` });
+  assert.equal(await tab.waitSettled(), 'waiting');
+  const { lines } = await tab.screen();
+  const svdk = answered(lines, CONTINUE_Q, 'SVDK');
+  assert.equal(svdk.length, 1, 'SVDK at the CONTINUE question');
+  assert.ok(lines[svdk[0] + 1].startsWith('OK!  '), `SVDK answers OK!: ${lines[svdk[0] + 1]}`);
+  return lastBoard(tab, CONTINUE_Q);
+}
+
+// In tab, from the random number question to READY TO START, then LDDK and 99: the board
+// LDDK loaded (after checking it said OK!).
+async function loadInTab(tab) {
+  let at;
+  for (const [text, next] of [['1', "WHAT'S YOUR NAME?"], ['ANN', 'WANT TO PLAY AGAINST THE COMPUTER (YES OR NO)?'],
+    ['N', "WHAT'S YOUR OPPONENT'S NAME?"], ['BOB', 'WANT COMPUTER TO SET UP BOARD (YES OR NO)?'],
+    ['Y', 'WANT COMPUTER TO TOSS DICE (YES OR NO)?'], ['Y', READY_Q], ['LDDK', READY_Q], ['99', READY_Q]]) {
+    at = await answer(tab, text, next);
+  }
+  const { lines } = await tab.screen();
+  const lddk = answered(lines, READY_Q, 'LDDK');
+  assert.equal(lddk.length, 1);
+  assert.equal(lines[lddk[0] + 1].slice(0, 5), 'OK!  ', `LDDK answers OK! (a file to load): ${lines[lddk[0] + 1]}`);
+  assert.ok(at.index > lddk[0]);
+  return lastBoard(tab, READY_Q);
+}
+
+async function withSecondTab(b, fn) {
+  const other = await secondTab(b);
+  let ok = false;
+  try {
+    await fn(other);
+    ok = true;
+  } finally {
+    const problems = await other.problems().catch((e) => [`the watcher of the second tab: ${e.message}`]);
+    await other.close();
+    if (ok) assert.deepEqual(problems, [], `the second tab's requests and console:\n${problems.join('\n')}`);
+  }
 }
 
 // A turn into a game, SVDK at the CONTINUE question, 99 for the board, and the program to its
@@ -75,3 +147,252 @@ forEachBrowser('the download gives the stored record', async (b) => {
     `the download of ${RECORD} (the folder holds ${JSON.stringify(listing())})`, { timeout: 15000 });
   assert.deepEqual(fs.readFileSync(target), stored);
 });
+
+forEachBrowser('a position saved in one tab survives the questions of another, whose LDDK loads it', async (b) => {
+  await withSecondTab(b, async (other) => {
+    await other.open();
+    await other.waitQuestion(FIRST, -1);
+
+    const kept = await saveFirstPosition(b);
+    const saved = await b.waitStored(DISK_SAVE, { until: Boolean });
+    assert.ok(saved, `${DISK_SAVE} is stored`);
+
+    // The other tab, open since before the save, answers its first question.
+    await answer(other, 'N', RANDOM);
+    await sleep(SETTLE);
+    assert.deepEqual(await other.stored(DISK_SAVE), saved, `${DISK_SAVE} after the other tab's question`);
+
+    // ... and loads the position the first tab kept, without a reload.
+    assert.deepEqual(await loadInTab(other), kept, 'LDDK in the other tab loads the position kept');
+    await other.input('N\r');
+
+    // The first tab, its game taken to its end (a game left in progress would be resumed)
+    // and reloaded, loads it too.
+    await b.input('N\rN\rN\r');
+    assert.equal(await b.waitSettled(), 'ended');
+    await b.reload({ typeahead: `${START}LDDK\n99\n` });
+    await b.waitQuestion(READY_Q, -1);
+    const { lines } = await b.screen();
+    const lddk = answered(lines, READY_Q, 'LDDK');
+    assert.equal(lddk.length, 1);
+    assert.ok(lines[lddk[0] + 1].startsWith('OK!  '), `LDDK after the reload answers OK!: ${lines[lddk[0] + 1]}`);
+    await b.waitQuestion(READY_Q, lddk[0] + 1);
+    assert.deepEqual(await lastBoard(b, READY_Q), kept);
+    assert.deepEqual(await b.stored(DISK_SAVE), saved, 'LDDK leaves the file as it was');
+  });
+}, TWO_TABS);
+
+forEachBrowser('a later save in one tab is not rolled back by a tab that read the earlier one', async (b) => {
+  await withSecondTab(b, async (other) => {
+    await saveFirstPosition(b);
+    const first = await b.waitStored(DISK_SAVE, { until: Boolean });
+
+    // The other tab reads the first save as it loads.
+    await other.open();
+    await other.waitQuestion(FIRST, -1);
+
+    // The first tab goes on one turn and saves again.
+    const { index } = await answer(b, 'Y', CONTINUE_Q);
+    await b.input('SVDK\r99\r');
+    await b.waitQuestion(CONTINUE_Q, index + 1);
+    const later = await lastBoard(b, CONTINUE_Q);
+    const second = await b.waitStored(DISK_SAVE, { until: (d) => d && !d.equals(first) });
+    assert.notDeepEqual(second, first, 'the second save is another position');
+
+    await answer(other, 'N', RANDOM);
+    await sleep(SETTLE);
+    assert.deepEqual(await other.stored(DISK_SAVE), second, 'the later save after the other tab\'s question');
+    assert.deepEqual(await loadInTab(other), later, 'LDDK in the other tab loads the later save');
+  });
+}, TWO_TABS);
+
+// The record file is made anew at the start of every game (after the instructions question):
+// the other tab has made its own before the first tab's game makes another.
+forEachBrowser('the record of a game finished in one tab survives the other tab\'s questions and is what its recap shows', async (b) => {
+  const ex = new Example('03-two-people-typed-dice-game');
+  const expectedRecap = recordTexts(ex.expectedRecord).map((text) => `${text}:`).join('');
+  await withSecondTab(b, async (other) => {
+    await other.open();
+    await other.waitQuestion(FIRST, -1);
+    await answer(other, 'N', RANDOM);
+    await other.waitStored(RECORD, { until: (d) => d && d.length === 0 });
+
+    // A whole game in the first tab.
+    await b.open({ typeahead: ex.input });
+    await b.wait(async () => (await b.state()) === 'ended', 'the end of the session', { timeout: 90000 });
+    const record = await b.waitStored(RECORD, { expected: ex.expectedRecord });
+    assert.deepEqual(record, ex.expectedRecord, 'the finished game\'s record is stored');
+
+    // The other tab's questions leave it as it is.
+    for (const [text, next] of [['1', "WHAT'S YOUR NAME?"], ['ANN', 'WANT TO PLAY AGAINST THE COMPUTER (YES OR NO)?'],
+      ['N', "WHAT'S YOUR OPPONENT'S NAME?"], ['BOB', 'WANT COMPUTER TO SET UP BOARD (YES OR NO)?'],
+      ['Y', 'WANT COMPUTER TO TOSS DICE (YES OR NO)?'], ['Y', READY_Q]]) {
+      await answer(other, text, next);
+    }
+    await sleep(SETTLE);
+    assert.deepEqual(await other.stored(RECORD), ex.expectedRecord, 'the record after the other tab\'s questions');
+
+    // The other tab's game goes on, writing to the file it made, which is no longer the one in
+    // the folder; at its end the recap reads the folder's: the game the first tab finished.
+    await answer(other, 'AUTO', READY_Q);
+    await answer(other, 'Y', CONTINUE_Q);
+    await answer(other, 'N', RECAP);
+    const { index } = await answer(other, 'Y', 'CONTINUE (Y/N)?');
+    const { lines } = await other.screen();
+    const asked = answered(lines, RECAP, 'Y');
+    assert.equal(lines.slice(asked[asked.length - 1] + 1, index).join(''), expectedRecap,
+      'the recap is the record of the game the first tab finished');
+    await answer(other, 'Y', 'AGAIN (YES OR NO)?');
+    await sleep(SETTLE);
+    assert.deepEqual(await other.stored(RECORD), ex.expectedRecord, 'the record after the other tab\'s game');
+    assert.equal((await b.element('#download')).enabled, true);
+  });
+}, { ...TWO_TABS, timeout: 240000 });
+
+// Files an earlier edition of the page kept (Emscripten's IDBFS: database "/zarn", store
+// FILE_DATA, key "/zarn/NAME", the bytes in value.contents) are there for LDDK, and move over.
+function keepAsEarlierEdition(name, bytes) {
+  return new Promise((resolve, reject) => {
+    const open = indexedDB.open('/zarn', 21);
+    open.onupgradeneeded = () => {
+      const store = open.result.createObjectStore('FILE_DATA');
+      store.createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const tx = db.transaction('FILE_DATA', 'readwrite');
+      const store = tx.objectStore('FILE_DATA');
+      store.put({ timestamp: new Date(), mode: 16877 }, '/zarn');
+      store.put({ timestamp: new Date(), mode: 33188, contents: new Uint8Array(bytes) }, `/zarn/${name}`);
+      tx.oncomplete = () => {
+        db.close();
+        resolve(true);
+      };
+      tx.onabort = () => reject(tx.error);
+    };
+  });
+}
+
+forEachBrowser('a position an earlier edition of the page kept is loaded by LDDK and moves to the new store', async (b) => {
+  const kept = await saveFirstPosition(b);
+  const saved = await b.waitStored(DISK_SAVE, { until: Boolean });
+
+  // A new origin with the file as an earlier edition kept it (written from another page of
+  // the site, before the game's page loads).
+  assert.deepEqual(await b.problems(), []);
+  await b.newOrigin();
+  await b.driver.open(`${b.url}icon.svg`);
+  assert.equal(await b.evaluate(keepAsEarlierEdition, DISK_SAVE, Array.from(saved)), true);
+  // The picture's page asks for the site's /favicon.ico, which the site has not.
+  const seen = await b.problems();
+  assert.deepEqual(seen.filter((p) => !p.includes('/favicon.ico')), [], 'only the picture\'s icon');
+  await b.forgetProblems();
+  await b.open({ typeahead: `${START}LDDK\n99\n` });
+  assert.equal(await b.waitSettled(), 'waiting');
+  const { lines } = await b.screen();
+  const lddk = answered(lines, READY_Q, 'LDDK');
+  assert.equal(lddk.length, 1);
+  assert.ok(lines[lddk[0] + 1].startsWith('OK!  '), `LDDK answers OK!: ${lines[lddk[0] + 1]}`);
+  assert.deepEqual(await lastBoard(b, READY_Q), kept);
+  assert.deepEqual(await b.stored(DISK_SAVE), saved, 'the file in the new store');
+  const left = await b.wait(() => b.evaluate(() => (indexedDB.databases
+    ? indexedDB.databases().then((all) => ({ names: all.map((d) => d.name) })) : { names: null })),
+  'the list of databases');
+  if (left.names) {
+    await b.wait(async () => !(await b.evaluate(() => indexedDB.databases()
+      .then((all) => all.some((d) => d.name === '/zarn')))), 'the earlier edition\'s database to go');
+  }
+});
+
+forEachBrowser('storage over quota: SVDK says OK!, the page says the files were not kept, the game goes on to its end and again', async (b) => {
+  await b.cdp('Storage.overrideQuotaForOrigin', { origin: b.origin, quotaSize: 1 });
+  await b.open({ typeahead: `${START}AUTO\nY\nSVDK\n` });
+  assert.equal(await b.waitSettled(), 'waiting');
+  const { lines } = await b.screen();
+  const svdk = answered(lines, CONTINUE_Q, 'SVDK');
+  assert.equal(svdk.length, 1, 'SVDK at the CONTINUE question');
+  assert.match(lines[svdk[0] + 1], /^OK! {2}.*WANT TO CONTINUE \(YES OR NO\)\?$/, 'SVDK answers OK!');
+  const notice = await b.wait(async () => {
+    const e = await b.element('#storage-status');
+    return e && e.shown && e.text ? e.text : null;
+  }, 'the notice that the browser did not keep the files');
+  assert.match(notice, /did not keep the files/);
+  assert.match(notice, /Download/);
+  assert.deepEqual(await b.evaluate(() => window.zarnStoredFiles().then((f) => Object.keys(f))), [],
+    'nothing is stored');
+
+  // The game goes on: the recap reads the record from the page's memory; the end notice and
+  // Play again come, the storage notice stays with them.
+  await answer(b, 'N', RECAP);
+  const recap = await answer(b, 'Y', 'CONTINUE (Y/N)?');
+  assert.match((await b.screen()).lines[recap.index - 1], /:$/, 'a recap line');
+  await answer(b, 'Y', 'AGAIN (YES OR NO)?');
+  await b.input('N\r');
+  await b.wait(async () => (await b.state()) === 'ended', 'the program to end');
+  await b.wait(async () => (await b.element('#again'))?.shown, '#again to show');
+  const [status, storage, download] = await Promise.all(['#status', '#storage-status', '#download'].map((s) => b.element(s)));
+  assert.match(status.text, /ended/);
+  assert.ok(status.shown && storage.shown, 'the end notice and the storage notice both show');
+  assert.equal(storage.text, notice);
+  assert.equal(download.enabled, true, 'Download gives the record from the page\'s memory');
+
+  // Play again: the position SVDK kept is still in the page's memory for LDDK.
+  const ended = (await b.screen()).cursorLine;
+  await b.click('#again');
+  await b.waitQuestion(FIRST, ended);
+  await answer(b, 'N', RANDOM);
+  const board = await loadInTab(b);
+  assert.equal(board.length, 13);
+  assert.equal((await b.element('#storage-status')).text, notice);
+}, { only: ['chromium'], why: 'the quota is set through the DevTools Protocol' });
+
+forEachBrowser('storage blocked: the page says the files last only while it is open, and the game goes on', async (b) => {
+  const c = await firefoxWithPrefs(b, { 'network.cookie.cookieBehavior': 2 });
+  let ok = false;
+  try {
+    await c.open({ typeahead: `${START}AUTO\nY\nSVDK\nN\nN\nN\n` });
+    await c.wait(async () => (await c.state()) === 'ended', 'the program to end', { timeout: 60000 });
+    const { lines } = await c.screen();
+    const svdk = answered(lines, CONTINUE_Q, 'SVDK');
+    assert.equal(svdk.length, 1);
+    assert.ok(lines[svdk[0] + 1].startsWith('OK!  '), 'SVDK answers OK!');
+    await c.wait(async () => (await c.element('#again'))?.shown, '#again to show');
+    const [status, storage] = await Promise.all(['#status', '#storage-status'].map((s) => c.element(s)));
+    assert.match(status.text, /ended/);
+    assert.ok(storage.shown);
+    assert.equal(storage.text, 'The browser\u2019s storage is not available: the files last only while this page is open.');
+    await assert.rejects(c.evaluate(() => window.zarnStoredFiles()), 'the storage cannot be read');
+    ok = true;
+  } finally {
+    const problems = await c.problems().catch((e) => [`the watcher: ${e.message}`]);
+    await c.close();
+    if (ok) assert.deepEqual(problems, [], problems.join('\n'));
+  }
+}, { only: ['firefox'], why: 'Firefox blocks site storage by a preference (network.cookie.cookieBehavior = 2)' });
+
+forEachBrowser('the browser is asked to keep the storage once a file is stored, not at load, and once', async (b) => {
+  // Counts the page's calls of navigator.storage.persist (a page that keeps nothing yet).
+  await b.driver.page.evaluateOnNewDocument(() => {
+    const storage = navigator.storage;
+    window.persistAsked = 0;
+    if (!storage) return;
+    storage.persisted = () => Promise.resolve(false);
+    storage.persist = () => {
+      window.persistAsked += 1;
+      return Promise.resolve(false);
+    };
+  });
+  await b.open();
+  await b.waitQuestion(FIRST, -1);
+  await sleep(SETTLE);
+  assert.equal(await b.evaluate(() => window.persistAsked), 0, 'not asked while nothing is stored');
+  // The answer starts a game, which makes the record file.
+  await answer(b, 'N', RANDOM);
+  await b.waitStored(RECORD, { until: (d) => d !== null });
+  await b.wait(async () => (await b.evaluate(() => window.persistAsked)) > 0, 'the page to ask');
+  await b.input('1\rANN\rN\rBOB\rY\rY\rAUTO\rY\rSVDK\r');
+  await b.waitStored(DISK_SAVE, { until: Boolean });
+  await sleep(SETTLE);
+  assert.equal(await b.evaluate(() => window.persistAsked), 1, 'asked once');
+}, { skip: { webkit: 'the WebDriver client has no script run before the page\'s own' } });

@@ -36,6 +36,9 @@
 //                                          stored files and makes it the current folder
 //   await files.open(run, { scratch })     the same, filled with scratch ({ name: bytes })
 //                                          instead: the run never reads or writes the store
+//                                          (until files.live())
+//   (a run opened after another, Play again, starts with that run's folder, what it did not
+//   store still to be stored, and what the store holds read in)
 //   files.store()                          a Promise, settled when what the run changed is
 //                                          stored (never rejects)
 //   files.beforeLine()                     null, or a Promise while the folder is brought up
@@ -316,15 +319,19 @@ export class Files {
     this.scratch = false;
     this.base = new Map();      // name -> { version, node, bytes } as last read or stored
     this.marked = new Set();    // names other tabs stored since the folder was brought up to date
-    this.everyLine = typeof BroadcastChannel === 'undefined';
     this.chain = Promise.resolve();
     this.waiting = null;        // the store that waits for its turn
     this.persistAsked = false;
     this.markEverything = false;  // every file to be read before the next line
-    if (!this.everyLine) {
+    this.scratchFiles = new Map();
+    this.channel = null;
+    try {
       this.channel = new BroadcastChannel(CHANNEL);
       this.channel.onmessage = (e) => this.othersStored(e.data);
+    } catch {
+      // none (or refused with the storage): every file is read before each line
     }
+    this.everyLine = this.channel === null;
     // A page brought back from the back-forward cache may have missed what others stored.
     window.addEventListener('pageshow', (e) => {
       if (e.persisted) this.markAll();
@@ -365,9 +372,12 @@ export class Files {
     this.marked.clear();
     this.markEverything = false;
     this.scratch = Boolean(scratch);
+    this.scratchFiles = new Map();  // name -> { node, bytes } as the scratch files were given
     if (scratch) {
       for (const [name, bytes] of Object.entries(scratch)) {
-        if (isFileName(name)) run.FS.writeFile(`${FILES_DIR}/${name}`, bytes);
+        if (!isFileName(name)) continue;
+        run.FS.writeFile(`${FILES_DIR}/${name}`, bytes);
+        this.scratchFiles.set(name, localFile(run, name));
       }
     } else {
       if (previous) this.carryOver(previous, previousBase, run);
@@ -529,12 +539,16 @@ export class Files {
 
   // A run opened on scratch goes on with the store (a replayed game, once it is where it
   // was left): from now on it reads and writes the store as a run opened from it does. A file
-  // of the folder the same as the stored one counts as read from the store; one that differs,
-  // or that the store lacks, is the run's own and is stored at the next store.
+  // of the folder the same as the stored one counts as read from the store; one the run left
+  // as it was given (not changed since open) gives way to the stored one, or goes when the
+  // store has none; one the run changed, made or deleted is the run's own and goes to the
+  // store at the next store.
   live() {
     if (!this.run || !this.scratch) return Promise.resolve();
     const run = this.run;
+    const given = this.scratchFiles;
     this.scratch = false;
+    this.scratchFiles = new Map();
     return this.queue(async () => {
       const db = await this.connect();
       if (!db || run !== this.run) return;
@@ -547,11 +561,22 @@ export class Files {
         this.setState('unavailable', error);
         return;
       }
+      const stored = new Map();
       for (const record of value) {
         const bytes = recordBytes(record);
-        const local = bytes && localFile(run, record.name);
-        if (local && sameBytes(local.bytes, bytes)) {
-          this.base.set(record.name, { version: record.version, ...local });
+        if (bytes) stored.set(record.name, { record, bytes });
+      }
+      for (const name of new Set([...stored.keys(), ...given.keys()])) {
+        const local = localFile(run, name);
+        const kept = stored.get(name);
+        const asGiven = given.has(name) && unchangedSince(local, given.get(name));
+        if (kept && local && sameBytes(local.bytes, kept.bytes)) {
+          this.base.set(name, { version: kept.record.version, ...local });
+        } else if (asGiven || (!local && !given.has(name))) {
+          this.place(run, name, kept?.record ?? null, kept?.bytes);
+        } else if (!local && kept) {
+          // deleted by the run: deleted from the store at the next store unless stored since
+          this.base.set(name, { version: kept.record.version, node: null, bytes: kept.bytes });
         }
       }
     });
