@@ -18,7 +18,7 @@ import zlib from 'node:zlib';
 import { test } from 'node:test';
 
 import {
-  Example, RECORD, REPO, SITE, IDB_DIR, Screen, assertScreen, forEachBrowser,
+  Example, RECORD, REPO, SITE, Screen, assertScreen, forEachBrowser,
 } from './harness/index.mjs';
 import { readScreen, readStoredFile } from './harness/page_scripts.mjs';
 import {
@@ -174,7 +174,7 @@ forEachBrowser('embedded in a sandboxed frame on another origin, the page plays'
     return s.lines.length === EXAMPLE.lines.length && s.lines[s.cursorLine] === last.trimEnd() ? s : null;
   }, 'the example session to stand at its last question in the frame');
   const stored = await b.wait(async () => {
-    const r = await inFrame(b, readStoredFile, RECORD, IDB_DIR);
+    const r = await inFrame(b, readStoredFile, RECORD);
     return r && r.bytes && Buffer.from(r.bytes).equals(EXAMPLE.expectedRecord) ? Buffer.from(r.bytes) : null;
   }, `${RECORD} stored in the frame's storage`);
   assertPlaysExample(screen, stored);
