@@ -120,6 +120,7 @@ class Picture {
   }
   void advance(std::size_t n) { column_ = static_cast<std::uint8_t>(column_ + n); }
 
+  // The one buffer of the thread's pictures, which are drawn one at a time.
   static std::string& reusedBuffer() {
     thread_local std::string buffer(2048, ' ');
     return buffer;
