@@ -23,26 +23,34 @@ bool noManBehind(const Board& b, int from) {
   return true;
 }
 
-bool isLegal(const GameState& g, int from, int to) {
-  if (to < kOff) return g.board[to] >= -1;
-  if (g.notAllHome == 1) return false;
-  return to == kOff || noManBehind(g.board, from);
+bool isLegal(const Board& b, bool allHome, int from, int to) {
+  if (to < kOff) return b[to] >= -1;
+  if (!allHome) return false;
+  return to == kOff || noManBehind(b, from);
 }
 
+// The board and the dice are read from copies of their own, so that storing the moves does
+// not make them be read again.
 void generateInOwnFrame(GameState& g, bool storeAsO) {
+  const Board b = g.board;
+  const std::array<int, 5> slots = g.dieSlots;
+  const int diceCount = g.diceCount;
+  const bool allHome = g.notAllHome != 1;
+  int count = 0;
   for (int f = 0; f <= 24; ++f) {
-    if (g.board[f] < 1) continue;
-    for (int s = 1; s <= g.diceCount; ++s) {
-      if (g.dieSlots[s] == 0) continue;
-      const int t = f + g.dieSlots[s];
-      if (isLegal(g, f, t)) {
+    if (b[f] < 1) continue;
+    for (int s = 1; s <= diceCount; ++s) {
+      if (slots[s] == 0) continue;
+      const int t = f + slots[s];
+      if (isLegal(b, allHome, f, t)) {
         const int to = t < kOff ? t : kOff;
-        g.moveList[++g.moveCount] = storeAsO ? Move{25 - f, 25 - to, s} : Move{f, to, s};
+        g.moveList[++count] = storeAsO ? Move{25 - f, 25 - to, s} : Move{f, to, s};
       }
-      if (g.diceCount == 4) break;
+      if (diceCount == 4) break;
     }
-    if (g.board[0] > 0) break;
+    if (b[0] > 0) break;
   }
+  g.moveCount = count;
 }
 
 }  // namespace
