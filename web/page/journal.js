@@ -38,6 +38,7 @@ const CHUNKS = 'chunks';          // [runId, n] -> entries n*CHUNK .. ; [runId, 
 const CHUNK = 256;
 const SCREEN_CHUNK = -1;
 const LOCK_PREFIX = 'zarn-run-';
+const RELEASE_WAIT = 500;  // ms
 // The names a file of the run's folder may have (as files.js has them).
 const FILE_NAME = /^[A-Za-z0-9_-][A-Za-z0-9._-]{0,63}$/;
 
@@ -179,23 +180,38 @@ class Presence {
 
 let presence = null;
 
-// Holds the lock named after the run, or resolves to null when another tab holds it.
-function claimRun(runId) {
+// Holds the lock named after the run, or resolves to null when another tab holds it (still
+// holds it after waitMs: a page being reloaded lets its locks go only as it is torn down,
+// which may be after the new page asks).
+function claimRun(runId, waitMs = 0) {
   const name = LOCK_PREFIX + runId;
   const locks = typeof navigator !== 'undefined' ? navigator.locks : undefined;
   if (!locks || typeof locks.request !== 'function') {
     if (!presence) presence = new Presence();
     return presence.claim(name);
   }
-  return new Promise((resolve, reject) => {
-    locks.request(name, { ifAvailable: true }, (lock) => {
+  const options = { ifAvailable: true };
+  let timer = null;
+  if (waitMs > 0 && typeof AbortController === 'function') {
+    const abort = new AbortController();
+    timer = setTimeout(() => abort.abort(), waitMs);
+    delete options.ifAvailable;
+    options.signal = abort.signal;
+  }
+  return new Promise((resolve) => {
+    locks.request(name, options, (lock) => {
+      clearTimeout(timer);
       if (!lock) {
         resolve(null);
         return undefined;
       }
       // Held until released: the promise the lock waits on.
       return new Promise((release) => resolve({ release }));
-    }).catch(reject);
+    }).catch((error) => {
+      clearTimeout(timer);
+      if (error && error.name !== 'AbortError') console.warn('ZARN: a lock could not be had:', error);
+      resolve(null);
+    });
   });
 }
 
@@ -238,12 +254,16 @@ export class Journals {
       .filter(({ runId }) => typeof runId === 'string');
     const updated = (h) => (h && typeof h.updated === 'number' ? h.updated : 0);
     found.sort((a, b) => updated(b.head) - updated(a.head));
-    const free = [];
-    for (const f of found) {
-      const lock = await claimRun(f.runId);
-      if (lock) free.push({ ...f, lock });
+    const locks = await Promise.all(found.map((f) => claimRun(f.runId)));
+    // The page this one replaces (a reload) lets its lock go only within moments: journals
+    // held and newer than every free one are waited for a little.
+    const firstFree = locks.findIndex(Boolean);
+    const newer = firstFree === -1 ? found.length : firstFree;
+    if (newer > 0) {
+      const late = await Promise.all(found.slice(0, newer).map((f) => claimRun(f.runId, RELEASE_WAIT)));
+      late.forEach((lock, i) => { locks[i] = lock; });
     }
-    return free;
+    return found.map((f, i) => ({ ...f, lock: locks[i] })).filter((f) => f.lock);
   }
 
   // The whole journal of runId: { head, screen, entries }; JournalUnreadable when it is not
