@@ -154,8 +154,8 @@ class Presence {
     }
   }
 
-  async claim(name) {
-    if (this.channel) {
+  async claim(name, ask) {
+    if (this.channel && ask) {
       const taken = await new Promise((resolve) => {
         const listen = new BroadcastChannel('zarn-runs');
         const timer = setTimeout(() => {
@@ -183,12 +183,12 @@ let presence = null;
 // Holds the lock named after the run, or resolves to null when another tab holds it (still
 // holds it after waitMs: a page being reloaded lets its locks go only as it is torn down,
 // which may be after the new page asks).
-function claimRun(runId, waitMs = 0) {
+function claimRun(runId, waitMs = 0, { made = false } = {}) {
   const name = LOCK_PREFIX + runId;
   const locks = typeof navigator !== 'undefined' ? navigator.locks : undefined;
   if (!locks || typeof locks.request !== 'function') {
     if (!presence) presence = new Presence();
-    return presence.claim(name);
+    return presence.claim(name, !made);  // nobody else can run a run just made
   }
   const options = { ifAvailable: true };
   let timer = null;
@@ -310,7 +310,7 @@ export class Journals {
   // The journal of a new run, or of a resumed one (from what read() gave and its lock).
   async begin({ files, screen }) {
     const runId = newRunId();
-    const lock = await claimRun(runId);
+    const lock = await claimRun(runId, 0, { made: true });
     return new RunJournal(this, {
       runId, lock, files, screen, entries: [], started: Date.now(), storedCount: 0,
       screenStored: false,
