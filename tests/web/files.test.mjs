@@ -249,6 +249,40 @@ forEachBrowser('the record of a game finished in one tab survives the other tab\
   });
 }, { ...TWO_TABS, timeout: 240000 });
 
+// A game in progress is resumed after a reload by replaying it on the files it began with;
+// its SVDK, done again by the replay, does not roll back the save another tab made since.
+forEachBrowser('a game resumed after a reload does not roll back a save another tab made since', async (b) => {
+  await withSecondTab(b, async (other) => {
+    const first = await saveFirstPosition(b);
+    const saved = await b.waitStored(DISK_SAVE, { until: Boolean });
+
+    // The other tab: a game of its own, saved a turn later (another position).
+    await other.open({ typeahead: `${START}AUTO\nY\nY\nSVDK\n99\n` });
+    assert.equal(await other.waitSettled(), 'waiting');
+    const later = await lastBoard(other, CONTINUE_Q);
+    assert.notDeepEqual(later, first, 'another position');
+    const second = await other.waitStored(DISK_SAVE, { until: (d) => d && !d.equals(saved) });
+    assert.notDeepEqual(second, saved, 'the other tab kept another position');
+
+    // The first tab reloaded: its game is resumed where it was, and goes on.
+    await b.reload();
+    assert.equal(await b.waitSettled(), 'waiting');
+    const { index } = await b.cursor();
+    assert.match((await b.cursor()).text, /WANT TO CONTINUE \(YES OR NO\)\? {2}$/, 'resumed at the CONTINUE question');
+    await b.input('99\r');
+    await b.waitQuestion(CONTINUE_Q, index);
+    await sleep(SETTLE);
+    assert.deepEqual(await b.stored(DISK_SAVE), second, 'the other tab\'s save after the resumed game\'s question');
+    const { index: at } = await b.cursor();
+    await b.input('LDDK\r99\r');
+    await b.waitQuestion(CONTINUE_Q, at + 1);
+    const { lines } = await b.screen();
+    const lddk = answered(lines, CONTINUE_Q, 'LDDK');
+    assert.ok(lines[lddk[lddk.length - 1] + 1].startsWith('OK!  '), 'LDDK answers OK!');
+    assert.deepEqual(await lastBoard(b, CONTINUE_Q), later, 'LDDK loads the other tab\'s save');
+  });
+}, TWO_TABS);
+
 // Files an earlier edition of the page kept (Emscripten's IDBFS: database "/zarn", store
 // FILE_DATA, key "/zarn/NAME", the bytes in value.contents) are there for LDDK, and move over.
 function keepAsEarlierEdition(name, bytes) {

@@ -538,11 +538,15 @@ export class Files {
   }
 
   // A run opened on scratch goes on with the store (a replayed game, once it is where it
-  // was left): from now on it reads and writes the store as a run opened from it does. A file
-  // of the folder the same as the stored one counts as read from the store; one the run left
-  // as it was given (not changed since open) gives way to the stored one, or goes when the
-  // store has none; one the run changed, made or deleted is the run's own and goes to the
-  // store at the next store.
+  // was left): from now on it reads and writes the store as a run opened from it does. For
+  // each file, given what the run was opened on, what its folder holds now and what the store
+  // holds:
+  //   - the folder's the same as the store's: read from the store;
+  //   - changed by the run (made, changed or deleted since it was opened) while the store
+  //     still holds what the run was opened on: the run's own, stored at the next store;
+  //   - otherwise (left as given, or the store changed since the run began: by this run
+  //     before it was replayed, or by another tab) the store's comes into the folder, so a
+  //     replay never rolls back what was stored after the run began.
   live() {
     if (!this.run || !this.scratch) return Promise.resolve();
     const run = this.run;
@@ -566,17 +570,18 @@ export class Files {
         const bytes = recordBytes(record);
         if (bytes) stored.set(record.name, { record, bytes });
       }
-      for (const name of new Set([...stored.keys(), ...given.keys()])) {
+      const same = (a, b) => (a && b ? sameBytes(a.bytes, b.bytes) : !a && !b);
+      for (const name of new Set([...stored.keys(), ...given.keys(), ...localNames(run)])) {
         const local = localFile(run, name);
-        const kept = stored.get(name);
-        const asGiven = given.has(name) && unchangedSince(local, given.get(name));
-        if (kept && local && sameBytes(local.bytes, kept.bytes)) {
+        const kept = stored.get(name) ?? null;
+        const start = given.get(name) ?? null;
+        if (local && kept && same(local, kept)) {
           this.base.set(name, { version: kept.record.version, ...local });
-        } else if (asGiven || (!local && !given.has(name))) {
+        } else if (!unchangedSince(local, start) && same(kept, start)) {
+          // the run's own: a node of no file, so the next store puts (or deletes) it
+          if (kept) this.base.set(name, { version: kept.record.version, node: null, bytes: kept.bytes });
+        } else {
           this.place(run, name, kept?.record ?? null, kept?.bytes);
-        } else if (!local && kept) {
-          // deleted by the run: deleted from the store at the next store unless stored since
-          this.base.set(name, { version: kept.record.version, node: null, bytes: kept.bytes });
         }
       }
     });
