@@ -50,6 +50,8 @@ command -v node >/dev/null || need+=(nodejs)
 command -v npm >/dev/null || need+=(npm)
 if [[ ${ZARN_WEB_SKIP_BUILD:-0} != 1 ]]; then
   command -v emcc >/dev/null || need+=(emscripten)
+  # zarn-web.zip comes out the same bytes from every build only when made with zip.
+  command -v zip >/dev/null || need+=(zip)
 fi
 if ((${#need[@]})); then
   log "installing ${need[*]}"
