@@ -11,7 +11,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-  DISK_SAVE, Example, RECORD, forEachBrowser, recordTexts, sleep,
+  DISK_SAVE, Example, RECORD, SESSION_TIMEOUT, forEachBrowser, recordTexts, sleep,
 } from './harness/index.mjs';
 import { firefoxWithPrefs, secondTab } from './files/tabs.mjs';
 
@@ -60,10 +60,22 @@ async function answer(tab, text, tail) {
   return tab.waitQuestion(tail, index);
 }
 
+// Until the answers typed ahead are taken: n lines answer question with answer, and a question
+// waits at the cursor after the last of them. (Waiting for a second without output is not
+// enough on a busy machine.)
+async function untilTaken(tab, question, answer, n = 1) {
+  await tab.wait(async () => {
+    const [{ lines }, c] = [await tab.screen(), await tab.cursor()];
+    const at = answered(lines, question, answer);
+    return at.length >= n && c.index > at[at.length - 1] && c.text.endsWith('?  ')
+      && c.col === c.text.length;
+  }, `${n} answer(s) ${answer} to ${question} and the next question`, { timeout: SESSION_TIMEOUT });
+}
+
 // SVDK at the first CONTINUE question of an AUTO game, then 99: the kept position's board.
 async function saveFirstPosition(tab) {
   await tab.open({ typeahead: `${START}AUTO\nY\nSVDK\n99\n` });
-  assert.equal(await tab.waitSettled(), 'waiting');
+  await untilTaken(tab, CONTINUE_Q, '99');
   const { lines } = await tab.screen();
   const svdk = answered(lines, CONTINUE_Q, 'SVDK');
   assert.equal(svdk.length, 1, 'SVDK at the CONTINUE question');
@@ -116,7 +128,7 @@ forEachBrowser('the position kept on disk survives a reload', async (b) => {
   assert.ok(saved && saved.length > 0, 'DORIVOSV.DAT is in the browser storage');
 
   await b.reload({ typeahead: `${START}99\nLDDK\n99\n` });
-  await b.waitSettled();
+  await untilTaken(b, READY_Q, '99', 2);
   ({ lines } = await b.screen());
   assert.deepEqual(answered(lines, CONTINUE_Q, 'SVDK'), [], 'a new page');
   const shows = answered(lines, READY_Q, '99');
@@ -258,7 +270,7 @@ forEachBrowser('a game resumed after a reload does not roll back a save another 
 
     // The other tab: a game of its own, saved a turn later (another position).
     await other.open({ typeahead: `${START}AUTO\nY\nY\nSVDK\n99\n` });
-    assert.equal(await other.waitSettled(), 'waiting');
+    await untilTaken(other, CONTINUE_Q, '99');
     const later = await lastBoard(other, CONTINUE_Q);
     assert.notDeepEqual(later, first, 'another position');
     const second = await other.waitStored(DISK_SAVE, { until: (d) => d && !d.equals(saved) });
@@ -266,9 +278,7 @@ forEachBrowser('a game resumed after a reload does not roll back a save another 
 
     // The first tab reloaded: its game is resumed where it was, and goes on.
     await b.reload();
-    assert.equal(await b.waitSettled(), 'waiting');
-    const { index } = await b.cursor();
-    assert.match((await b.cursor()).text, /WANT TO CONTINUE \(YES OR NO\)\? {2}$/, 'resumed at the CONTINUE question');
+    const { index } = await b.waitQuestion(CONTINUE_Q, -1);
     await b.input('99\r');
     await b.waitQuestion(CONTINUE_Q, index);
     await sleep(SETTLE);
@@ -323,7 +333,7 @@ forEachBrowser('a position an earlier edition of the page kept is loaded by LDDK
   assert.deepEqual(seen.filter((p) => !p.includes('/favicon.ico')), [], 'only the picture\'s icon');
   await b.forgetProblems();
   await b.open({ typeahead: `${START}LDDK\n99\n` });
-  assert.equal(await b.waitSettled(), 'waiting');
+  await untilTaken(b, READY_Q, '99');
   const { lines } = await b.screen();
   const lddk = answered(lines, READY_Q, 'LDDK');
   assert.equal(lddk.length, 1);
@@ -342,7 +352,7 @@ forEachBrowser('a position an earlier edition of the page kept is loaded by LDDK
 forEachBrowser('storage over quota: SVDK says OK!, the page says the files were not kept, the game goes on to its end and again', async (b) => {
   await b.cdp('Storage.overrideQuotaForOrigin', { origin: b.origin, quotaSize: 1 });
   await b.open({ typeahead: `${START}AUTO\nY\nSVDK\n` });
-  assert.equal(await b.waitSettled(), 'waiting');
+  await untilTaken(b, CONTINUE_Q, 'SVDK');
   const { lines } = await b.screen();
   const svdk = answered(lines, CONTINUE_Q, 'SVDK');
   assert.equal(svdk.length, 1, 'SVDK at the CONTINUE question');
@@ -387,6 +397,7 @@ forEachBrowser('storage blocked: the page says the files last only while it is o
   try {
     await c.open({ typeahead: `${START}AUTO\nY\nSVDK\nN\nN\nN\n` });
     await c.wait(async () => (await c.state()) === 'ended', 'the program to end', { timeout: 60000 });
+    assert.match((await c.element('#status')).text, /has ended/, 'the program ran to its end');
     const { lines } = await c.screen();
     const svdk = answered(lines, CONTINUE_Q, 'SVDK');
     assert.equal(svdk.length, 1);
