@@ -10,9 +10,9 @@
 #include <iterator>
 #include <string>
 
-#include "terminal/scripted_terminal.hpp"
 #include "game/session.hpp"
 #include "support/record_layout.hpp"
+#include "terminal/scripted_terminal.hpp"
 
 namespace zarn::fuzzing {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "terminal/scripted_terminal.hpp"
 #include "rules/board.hpp"
 #include "rules/game_state.hpp"
 #include "support/session_harness.hpp"
+#include "terminal/scripted_terminal.hpp"
 
 namespace zarn {
 namespace {

@@ -17,8 +17,8 @@
 
 #include "console/fields.hpp"
 #include "console/number_format.hpp"
-#include "terminal/scripted_terminal.hpp"
 #include "support/session_harness.hpp"
+#include "terminal/scripted_terminal.hpp"
 
 namespace zarn {
 namespace {

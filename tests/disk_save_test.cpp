@@ -22,12 +22,12 @@
 
 #include "commands/prompt_commands.hpp"
 #include "commands/record_file.hpp"
-#include "terminal/scripted_terminal.hpp"
 #include "rules/board.hpp"
 #include "rules/game_state.hpp"
 #include "support/command_bench.hpp"
 #include "support/expected_picture.hpp"
 #include "support/session_harness.hpp"
+#include "terminal/scripted_terminal.hpp"
 
 namespace zarn::testing {
 namespace {

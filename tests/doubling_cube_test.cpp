@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "terminal/scripted_terminal.hpp"
 #include "rules/board.hpp"
+#include "terminal/scripted_terminal.hpp"
 
 namespace zarn {
 namespace {

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "terminal/scripted_terminal.hpp"
 #include "rules/board.hpp"
 #include "rules/game_state.hpp"
 #include "rules/move_generation.hpp"
+#include "terminal/scripted_terminal.hpp"
 
 namespace zarn {
 namespace {

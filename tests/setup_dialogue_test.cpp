@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "terminal/scripted_terminal.hpp"
 #include "game/session.hpp"
 #include "support/session_harness.hpp"
+#include "terminal/scripted_terminal.hpp"
 
 namespace zarn::testing {
 namespace {

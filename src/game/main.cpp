@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #ifdef __EMSCRIPTEN__
 
-#include "terminal/browser_terminal.hpp"
 #include "game/session.hpp"
+#include "terminal/browser_terminal.hpp"
 
 // The web edition: no options; the page starts the program and shows its end.
 int main() {
@@ -14,9 +14,9 @@ int main() {
 
 #include <iostream>
 
-#include "terminal/posix_terminal.hpp"
 #include "game/command_line.hpp"
 #include "game/session.hpp"
+#include "terminal/posix_terminal.hpp"
 
 int main(int argc, char* argv[]) {
   if (std::optional<int> status = zarn::readCommandLine(argc, argv, std::cout, std::cerr))

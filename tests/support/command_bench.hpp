@@ -10,8 +10,8 @@
 #include "commands/prompt_commands.hpp"
 #include "commands/record_file.hpp"
 #include "console/console.hpp"
-#include "terminal/scripted_terminal.hpp"
 #include "rules/game_state.hpp"
+#include "terminal/scripted_terminal.hpp"
 
 namespace zarn::testing {
 

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <vector>
 
-#include "terminal/scripted_terminal.hpp"
 #include "game/session.hpp"
+#include "terminal/scripted_terminal.hpp"
 
 namespace zarn::testing {
 
