@@ -26,12 +26,17 @@
 // A store the browser refuses, aborts or finds over quota never stops the game: the files go
 // on living in the page's memory, and the page is told (storage('not kept')) until a later
 // store keeps everything. A store that cannot be opened at all (storage blocked) is told as
-// storage('unavailable'); the run then has an empty folder of its own.
+// storage('unavailable'); the first run's folder then starts empty, and the files last while
+// the page is open (a run after another starts with that one's folder).
+//
+// Files an earlier edition kept (Emscripten's IDBFS: database "/zarn", store FILE_DATA) are
+// moved into the store when it is opened, where the store has no file of that name; the old
+// database then goes.
 //
 // API:
 //   const files = new Files({ storage(state, error), stored() })
 //       state: 'kept' | 'not kept' | 'unavailable', told when it changes; stored() after each
-//       store (asked for or not) has finished.
+//       files.store() has finished.
 //   await files.open(run)                  makes the run's folder /zarn, fills it with the
 //                                          stored files and makes it the current folder
 //   await files.open(run, { scratch })     the same, filled with scratch ({ name: bytes })
@@ -45,8 +50,10 @@
 //                                          to date with what other tabs stored
 //   files.recordBytes()                    DORIVORC.DAT of the current run, or null
 //   await files.snapshot()                 { name: Uint8Array } as the store keeps them now
-//   files.live()                           a run opened on scratch reads and writes the store
-//                                          from now on
+//   files.live()                           a Promise: the run opened on scratch reads and
+//                                          writes the store from now on; where the store
+//                                          changed since the run began, its file wins (see
+//                                          live() below)
 //   storedFiles()                          a Promise of { name: [bytes] } read from the store
 //                                          (window.zarnStoredFiles)
 
