@@ -9,11 +9,13 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
+import { test } from 'node:test';
 
 import {
   DISK_SAVE, Example, RECORD, SESSION_TIMEOUT, forEachBrowser, recordTexts, sleep,
 } from './harness/index.mjs';
 import { firefoxWithPrefs, secondTab } from './files/tabs.mjs';
+import { decide } from '../../web/page/files.js';
 
 const START = 'N\n1\nANN\nN\nBOB\nY\nY\n';
 const FIRST = 'DO YOU WANT INSTRUCTIONS (YES OR NO)?';
@@ -27,6 +29,39 @@ const SETTLE = 700;
 const TWO_TABS = {
   skip: { webkit: 'each WebKitWebDriver session starts with empty storage and the driver has one window: two tabs cannot share an origin\'s storage there' },
 };
+
+// What a tab does with one file at a store (writing) or before a line (reading), as two
+// programs sharing a folder of a disk would have it. A file is its node (made anew by a create
+// or a rename) and its bytes; base is the copy last read or stored, with the version then.
+test('what a tab does with a file, by what it and the store did since it last read it', () => {
+  const [n1, n2] = [{ id: 1 }, { id: 2 }];
+  const a = new Uint8Array([1, 2]);
+  const ab = new Uint8Array([1, 2, 3]);
+  const base = { version: 'v1', node: n1, bytes: a };
+  const same = { version: 'v1' };
+  const newer = { version: 'v2' };
+  const cases = [
+    // what, local, stored, writing, expected
+    ['unchanged, nobody stored', { node: n1, bytes: a }, same, true, 'none'],
+    ['unchanged, another tab stored', { node: n1, bytes: a }, newer, true, 'take'],
+    ['unchanged, another tab deleted it', { node: n1, bytes: a }, null, false, 'take'],
+    ['written into, nobody stored', { node: n1, bytes: ab }, same, true, 'put'],
+    ['written into, nobody stored, before a line', { node: n1, bytes: ab }, same, false, 'none'],
+    ['written into, another tab stored: theirs replaced it', { node: n1, bytes: ab }, newer, true, 'take'],
+    ['made anew, another tab stored: the later write wins', { node: n2, bytes: a }, newer, true, 'put'],
+    ['made anew, before a line: kept to be stored', { node: n2, bytes: ab }, newer, false, 'none'],
+    ['deleted, nobody stored', null, same, true, 'delete'],
+    ['deleted, another tab stored since', null, newer, true, 'take'],
+    ['deleted here and there', null, null, true, 'take'],
+  ];
+  for (const [what, local, stored, writing, expected] of cases) {
+    assert.equal(decide(local, base, stored, writing), expected, what);
+  }
+  // No copy read before: a file made here goes to the store; one only there comes in.
+  assert.equal(decide({ node: n1, bytes: a }, undefined, newer, true), 'put', 'made here and there');
+  assert.equal(decide(null, undefined, newer, false), 'take', 'only in the store');
+  assert.equal(decide(null, undefined, null, true), 'none', 'nowhere');
+});
 
 // The indexes of the lines on which question was answered with answer.
 function answered(lines, question, answer) {

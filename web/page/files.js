@@ -306,8 +306,9 @@ function unchangedSince(local, base) {
 
 // What to do with one file, given the folder's copy (local), the one last read or stored
 // (base) and the store's record now (stored, null when there is none): 'none', 'take' (the
-// stored one into the folder), 'put' or 'delete' (in the store, when writing).
-function decide(local, base, stored, writing) {
+// stored one into the folder), 'put' or 'delete' (in the store, when writing). Exported for
+// the tests.
+export function decide(local, base, stored, writing) {
   const storedVersion = stored ? stored.version : null;
   const storedSince = storedVersion !== (base ? base.version : null);
   if (unchangedSince(local, base)) return storedSince ? 'take' : 'none';
