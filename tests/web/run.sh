@@ -41,7 +41,7 @@ for engine in "${engines[@]}"; do
     firefox) [[ -x ${FIREFOX:-/usr/bin/firefox-esr} ]] || need+=(firefox-esr) ;;
     webkit)
       [[ -x ${WEBKIT_WEBDRIVER:-/usr/bin/WebKitWebDriver} ]] || need+=(webkit2gtk-driver)
-      command -v xvfb-run >/dev/null || need+=(xvfb xauth)
+      command -v Xvfb >/dev/null || need+=(xvfb)
       ;;
     *) log "ZARN_WEB_BROWSERS: no engine '$engine' (chromium, firefox, webkit)"; exit 2 ;;
   esac
@@ -104,10 +104,7 @@ run_engine() {
     --test-reporter=spec --test-reporter-destination=stdout
     --test-reporter=tap --test-reporter-destination="$artifacts/$engine.tap"
     "${filter[@]}" "${files[@]}")
-  if [[ $engine = webkit ]]; then
-    # WebKitGTK has no headless mode; it draws on a virtual X display.
-    cmd=(xvfb-run -a -s '-screen 0 1280x1024x24' "${cmd[@]}")
-  fi
+  # WebKitGTK has no headless mode: each of its browsers starts an Xvfb display of its own.
   ZARN_WEB_BROWSERS=$engine "${cmd[@]}" >"$artifacts/$engine.log" 2>&1
 }
 

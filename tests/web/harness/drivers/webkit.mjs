@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // WebKitGTK (Debian's webkit2gtk-driver: /usr/bin/WebKitWebDriver, whose browser is
-// MiniBrowser) over W3C WebDriver. It has no headless mode: it needs an X display (run the
-// tests under xvfb-run); without one creating the session hangs, so a missing display is an
-// error here. It has no log endpoint either: after every load the driver installs the page
+// MiniBrowser) over W3C WebDriver. It has no headless mode: it needs an X display, and each
+// browser gets an Xvfb display of its own, so that its window is the one with the focus (on a
+// shared display only one window has it, and a page without it matches no :focus-within). It has no log endpoint either: after every load the driver installs the page
 // watcher (console.error, uncaught errors, refusals of the page's policy) and reads what the
 // page asked for from performance.getEntries(); messages during the load itself are missed,
 // which the server's own log of answers makes up for as far as statuses go.
 
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -43,6 +44,36 @@ const args = Array.prototype.slice.call(arguments, 0, arguments.length - 1);
 Promise.resolve().then(() => (${source}).apply(null, args)).then(
   (v) => done({ ok: v === undefined ? null : v }),
   (e) => done({ error: String((e && e.stack) || e) }));`;
+}
+
+// Starts Xvfb on a free display; resolves to { display, stop }.
+function startDisplay() {
+  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+    { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+  return new Promise((resolve, reject) => {
+    let number = '';
+    let errors = '';
+    const timer = setTimeout(() => {
+      child.kill();
+      reject(new Error(`Xvfb did not start: ${errors}`));
+    }, 15000);
+    child.stderr.on('data', (chunk) => { errors = (errors + chunk).slice(-2000); });
+    child.once('error', (error) => {
+      clearTimeout(timer);
+      reject(new Error(`Xvfb could not be started (apt-get install xvfb): ${error.message}`));
+    });
+    child.once('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`Xvfb ended with status ${code}: ${errors}`));
+    });
+    child.stdio[3].on('data', (chunk) => {
+      number += chunk;
+      if (!number.includes('\n')) return;
+      clearTimeout(timer);
+      child.removeAllListeners('exit');
+      resolve({ display: `:${number.trim()}`, stop: () => child.kill() });
+    });
+  });
 }
 
 class WebKitDriver {
@@ -151,6 +182,7 @@ class WebKitDriver {
       await this.session.close().catch(() => {});
       await this.server.stop();
     } finally {
+      this.screen?.stop();
       this.log?.end();
       removeDir(this.dir);
     }
@@ -158,16 +190,15 @@ class WebKitDriver {
 }
 
 export async function launchWebKit() {
-  if (!process.env.DISPLAY && !process.env.WAYLAND_DISPLAY) {
-    throw new Error('WebKitGTK needs a display: run the tests under xvfb-run -a -s "-screen 0 1280x1024x24"');
-  }
+  const screen = await startDisplay();
   const dir = scratchDir('webkit');
   fs.mkdirSync(path.join(dir, 'Downloads'));
   // A home of its own: MiniBrowser keeps its data there, and its downloads in the download
   // folder that the home's user-dirs.dirs names.
   fs.mkdirSync(path.join(dir, '.config'));
   fs.writeFileSync(path.join(dir, '.config', 'user-dirs.dirs'), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
-  const env = { ...process.env, HOME: dir };
+  const env = { ...process.env, HOME: dir, DISPLAY: screen.display };
+  delete env.WAYLAND_DISPLAY;
   for (const v of ['XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_CACHE_HOME']) delete env[v];
   const log = fs.createWriteStream(path.join(dir, 'webdriver.log'));
   let server;
@@ -177,10 +208,12 @@ export async function launchWebKit() {
     await session.setTimeouts({ script: SCRIPT_TIMEOUT, pageLoad: 60000, implicit: 0 });
     const driver = new WebKitDriver(server, session, dir);
     driver.log = log;
+    driver.screen = screen;
     await driver.setViewport(1100, 900);
     return driver;
   } catch (error) {
     if (server) await server.stop();
+    screen.stop();
     log.end();
     removeDir(dir);
     throw error;
