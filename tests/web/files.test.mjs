@@ -153,7 +153,7 @@ async function withSecondTab(b, fn) {
 // starting position, LDDK and 99 the position kept.
 forEachBrowser('the position kept on disk survives a reload', async (b) => {
   await b.open({ typeahead: `${START}AUTO\nY\nSVDK\n99\nN\nN\nN\n` });
-  assert.equal(await b.waitSettled(), 'ended');
+  await b.wait(async () => (await b.state()) === 'ended', 'the end of the game');
   let { lines } = await b.screen();
   const svdk = answered(lines, CONTINUE_Q, 'SVDK');
   assert.equal(svdk.length, 1, 'SVDK typed at the CONTINUE question');
@@ -216,7 +216,7 @@ forEachBrowser('a position saved in one tab survives the questions of another, w
     // The first tab, its game taken to its end (a game left in progress would be resumed)
     // and reloaded, loads it too.
     await b.input('N\rN\rN\r');
-    assert.equal(await b.waitSettled(), 'ended');
+    await b.wait(async () => (await b.state()) === 'ended', 'the end of the game');
     await b.reload({ typeahead: `${START}LDDK\n99\n` });
     await b.waitQuestion(READY_Q, -1);
     const { lines } = await b.screen();

@@ -79,10 +79,13 @@ function assertLines(actual, expected, what) {
   assert.ok(same, `${what}:\nexpected\n${shown(expected)}\ngot\n${shown(actual)}`);
 }
 
-async function waitForQuestion(b, question) {
+// The log, once it ends with the question; with lines, once it holds that many too (the same
+// question may have been asked before).
+async function waitForQuestion(b, question, lines = 0) {
   return b.wait(async () => {
     const r = await b.evaluate(readLog);
-    return r.lines[r.lines.length - 1] === question && r.fieldName === question ? r : null;
+    const there = r.lines.length >= lines && r.lines[r.lines.length - 1] === question;
+    return there && r.fieldName === question ? r : null;
   }, `the log to end with ${JSON.stringify(question)}`);
 }
 
@@ -94,7 +97,7 @@ forEachBrowser('the log holds every line once, the questions and the positions',
   await t.test('typed at the questions', async () => {
     await b.open({ query: 'screenreader' });
     await b.play(SESSION.questions().slice(0, ANSWERED));
-    const r = await waitForQuestion(b, EXPECTED.question);
+    const r = await waitForQuestion(b, EXPECTED.question, EXPECTED.log.length);
     assert.deepEqual([r.role, r.live, r.hidden, r.switchOn], ['log', 'polite', false, true]);
     assertLines(r.lines, EXPECTED.log, 'the log');
     assertScreen(await b.screen(), EXPECTED.screen, 'the terminal in screen reader mode');
@@ -104,7 +107,7 @@ forEachBrowser('the log holds every line once, the questions and the positions',
     await b.newOrigin();
     const typed = `${SESSION.answers.slice(0, ANSWERED).join('\n')}\n`;
     await b.open({ typeahead: typed, query: 'screenreader' });
-    const r = await waitForQuestion(b, EXPECTED.question);
+    const r = await waitForQuestion(b, EXPECTED.question, EXPECTED.log.length);
     assertLines(r.lines, EXPECTED.log, 'the log');
     assertScreen(await b.screen(), EXPECTED.screen, 'the terminal in screen reader mode');
   });

@@ -146,7 +146,12 @@ const ASK_TIME = 150;
 class Presence {
   constructor() {
     this.mine = new Set();
-    this.channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('zarn-runs') : null;
+    this.channel = null;
+    try {
+      if (typeof BroadcastChannel === 'function') this.channel = new BroadcastChannel('zarn-runs');
+    } catch {
+      // refused where the site's storage is blocked: every journal counts as free
+    }
     if (this.channel) {
       this.channel.onmessage = ({ data }) => {
         if (data && data.ask && this.mine.has(data.ask)) this.channel.postMessage({ mine: data.ask });
@@ -185,11 +190,17 @@ let presence = null;
 // which may be after the new page asks).
 function claimRun(runId, waitMs = 0, { made = false } = {}) {
   const name = LOCK_PREFIX + runId;
-  const locks = typeof navigator !== 'undefined' ? navigator.locks : undefined;
-  if (!locks || typeof locks.request !== 'function') {
+  const byPresence = () => {
     if (!presence) presence = new Presence();
     return presence.claim(name, !made);  // nobody else can run a run just made
+  };
+  let locks;
+  try {
+    locks = typeof navigator !== 'undefined' ? navigator.locks : undefined;
+  } catch {
+    locks = undefined;  // a browser that refuses the page its storage may refuse this too
   }
+  if (!locks || typeof locks.request !== 'function') return byPresence();
   const options = { ifAvailable: true };
   let timer = null;
   if (waitMs > 0 && typeof AbortController === 'function') {
@@ -199,19 +210,30 @@ function claimRun(runId, waitMs = 0, { made = false } = {}) {
     options.signal = abort.signal;
   }
   return new Promise((resolve) => {
-    locks.request(name, options, (lock) => {
+    const refused = (error) => {
       clearTimeout(timer);
-      if (!lock) {
-        resolve(null);
-        return undefined;
+      // Where storage is blocked the lock manager is refused as well (SecurityError): the
+      // tabs then tell each other over a channel instead.
+      if (error && error.name === 'SecurityError') {
+        resolve(byPresence());
+        return;
       }
-      // Held until released: the promise the lock waits on.
-      return new Promise((release) => resolve({ release }));
-    }).catch((error) => {
-      clearTimeout(timer);
       if (error && error.name !== 'AbortError') console.warn('ZARN: a lock could not be had:', error);
       resolve(null);
-    });
+    };
+    try {
+      locks.request(name, options, (lock) => {
+        clearTimeout(timer);
+        if (!lock) {
+          resolve(null);
+          return undefined;
+        }
+        // Held until released: the promise the lock waits on.
+        return new Promise((release) => resolve({ release }));
+      }).catch(refused);
+    } catch (error) {
+      refused(error);
+    }
   });
 }
 

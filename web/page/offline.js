@@ -20,7 +20,20 @@ function serviceWorkers() {
   }
 }
 
-function register(container) {
+// Whether the site may keep files at all: where its storage is blocked Firefox reports a
+// refused registration as an error of its own even when the page handles it, so the page
+// does not ask.
+async function storageAllowed() {
+  try {
+    await window.caches.keys();
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+async function register(container) {
+  if (!(await storageAllowed())) return;
   let registering;
   try {
     registering = container.register(WORKER, { scope: './' });
