@@ -11,7 +11,9 @@ import {
 } from './harness/index.mjs';
 
 const INSTRUCTIONS_Q = 'DO YOU WANT INSTRUCTIONS (YES OR NO)?  ';
-const SCREENSHOT = process.env.ZARN_WEB_SCREENSHOT || path.join(REPO, 'doc', 'web-board.png');
+// The README's picture is made anew with ZARN_WEB_SCREENSHOT=doc/web-board.png; a test run
+// leaves the tree as it was.
+const SCREENSHOT = process.env.ZARN_WEB_SCREENSHOT ? path.resolve(REPO, process.env.ZARN_WEB_SCREENSHOT) : null;
 
 // Loaded without typing, the page shows the title and the first question, asks only for files
 // of its own folder, all of which it gets, and logs no console error.
@@ -186,8 +188,8 @@ forEachBrowser('Play again starts a new run without loading', async (b) => {
 });
 
 // Example 4's first nine answers typed ahead: the computer's first turn is played and ANN's
-// board waits for her first move. Chromium's picture of the page is doc/web-board.png, the
-// README's; the other engines' go with the test's artifacts.
+// board waits for her first move. The pictures go with the test's artifacts; Chromium's is the
+// README's doc/web-board.png when ZARN_WEB_SCREENSHOT names it.
 forEachBrowser('the board picture for the README', async (b) => {
   const ex = new Example('04-against-the-computer-level-2');
   await b.open({ typeahead: ex.answers.slice(0, 9).map((a) => `${a}\n`).join('') });
@@ -203,7 +205,7 @@ forEachBrowser('the board picture for the README', async (b) => {
   const width = png.readUInt32BE(16);
   const height = png.readUInt32BE(20);
   assert.ok(width >= 800 && height >= 600, `a picture of the page, not of nothing: ${width}x${height}`);
-  const target = b.engine === 'chromium' ? SCREENSHOT : path.join(ARTIFACTS, b.engine, 'web-board.png');
+  const target = b.engine === 'chromium' && SCREENSHOT ? SCREENSHOT : path.join(ARTIFACTS, b.engine, 'web-board.png');
   fs.mkdirSync(path.dirname(target), { recursive: true });
   fs.writeFileSync(target, png);
 });
