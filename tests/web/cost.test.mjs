@@ -79,3 +79,80 @@ forEachBrowser('2,000 games typed ahead end with the end notice and the last scr
   }, { skip: nativeBuilt ? {} : Object.fromEntries(['chromium', 'firefox', 'webkit']
     .map((e) => [e, 'the native release build (build/release) is not there'])),
   timeout: 300000 });
+
+// The time from the start of a load to the first question on the screen, in ms.
+const firstQuestionAt = (b) => b.wait(() => b.evaluate(() =>
+  performance.getEntriesByName('zarn-first-question')[0]?.startTime ?? null), 'the first question');
+
+const median = (list) => [...list].sort((x, y) => x - y)[Math.floor(list.length / 2)];
+
+forEachBrowser('the page starts: cold and warm, median of ten', async (b, t) => {
+  const cold = [];
+  await b.cdp('Network.setCacheDisabled', { cacheDisabled: true });
+  for (let i = 0; i < 10; ++i) {
+    await b.newOrigin();
+    await b.open();
+    cold.push(await firstQuestionAt(b));
+  }
+  await b.cdp('Network.setCacheDisabled', { cacheDisabled: false });
+  const warm = [];
+  for (let i = 0; i < 10; ++i) {
+    await b.reload();
+    warm.push(await firstQuestionAt(b));
+  }
+  t.diagnostic(`first question on the screen: cold ${median(cold).toFixed(0)} ms, ` +
+    `warm ${median(warm).toFixed(0)} ms (median of ten)`);
+  assert.ok(cold.every(Number.isFinite) && warm.every(Number.isFinite));
+}, { only: ['chromium'], why: 'the HTTP cache is turned off with the DevTools Protocol',
+  timeout: 120000 });
+
+// The floor of a session typed ahead: the same output, in the same pieces, written into a fresh
+// terminal of the same size and scrollback.
+function writeIntoFreshTerminal(pieces) {
+  const shown = window.zarnTerminal;
+  const box = document.createElement('div');
+  document.body.append(box);
+  const fresh = new Terminal({ cols: shown.cols, rows: shown.rows,
+    scrollback: shown.options.scrollback, fontFamily: shown.options.fontFamily,
+    fontSize: shown.options.fontSize });
+  fresh.open(box);
+  const start = performance.now();
+  return new Promise((resolve) => {
+    for (const piece of pieces) fresh.write(piece);
+    fresh.write('', () => {
+      const ms = performance.now() - start;
+      fresh.dispose();
+      box.remove();
+      resolve(ms);
+    });
+  });
+}
+
+forEachBrowser('100 games typed ahead, against the floor of writing their output', async (b, t) => {
+  const { input, output } = selfPlaySession(100);
+  await b.open({ query: 'fresh' });
+  await b.waitQuestion(FIRST_QUESTION, -1);
+  // A page of its own that waits for the typing, with the pieces the terminal is given kept.
+  await b.driver.open(`${b.url}index.html?typeahead&fresh`);
+  await b.wait(() => b.evaluate(() => typeof window.zarnTypeAhead === 'function'), 'the page');
+  const ms = await b.evaluate((text) => new Promise((resolve) => {
+    const term = window.zarnTerminal;
+    const write = term.write.bind(term);
+    window.zarnPieces = [];
+    term.write = (data, done) => {
+      if (data.length) window.zarnPieces.push(data);
+      return write(data, done);
+    };
+    const start = performance.now();
+    window.zarnTypeAhead(text);
+    const ended = () => (window.zarnState === 'ended'
+      ? term.write('', () => resolve(performance.now() - start)) : setTimeout(ended, 5));
+    ended();
+  }), input);
+  const floor = await b.evaluate(`(${writeIntoFreshTerminal})(window.zarnPieces)`);
+  t.diagnostic(`100 games (${output.length} bytes): ${ms.toFixed(0)} ms, the floor ` +
+    `${floor.toFixed(0)} ms, ${(ms / floor).toFixed(2)} times the floor`);
+  assert.deepEqual((await b.screen()).masked.slice(-30), transcriptLines(output).slice(-30));
+}, { skip: nativeBuilt ? {} : Object.fromEntries(['chromium', 'firefox', 'webkit']
+  .map((e) => [e, 'the native release build (build/release) is not there'])),
+timeout: 120000 });

@@ -202,6 +202,11 @@ export class Runs {
         if (run.gone) return;
         if (run.replay && !this.replayReachedLive(run)) return;
         this.reader.questionAsked();
+        if (!this.asked) {
+          // How long the page takes to start: the first question on the screen.
+          this.asked = true;
+          this.term.write('', () => performance.mark('zarn-first-question'));
+        }
         run.journal.atQuestion(run.digest);
         this.files.store();
         if (this.lines.length === 0) {
