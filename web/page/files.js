@@ -370,6 +370,11 @@ export class Files {
     return run;
   }
 
+  // Opens the storage ahead of the first run, while the program downloads and compiles.
+  openStorage() {
+    database().catch(() => {});
+  }
+
   async open(run, { scratch } = {}) {
     await this.chain;
     run.FS.mkdir(FILES_DIR);

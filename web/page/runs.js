@@ -325,6 +325,7 @@ export class Runs {
   prepare({ fresh = false } = {}) {
     if (!this.firstRun) {
       this.looked = performance.now();
+      this.files.openStorage();
       this.firstRun = this.journalToResume({ fresh });
     }
     return this.firstRun.then((found) => found !== null);
