@@ -197,22 +197,6 @@ std::uint64_t signatureOf(const RunOutput& run) {
   return h;
 }
 
-// The answers of a run of self-play games, one a line: piped into the real program they
-// play the same games (each answer makes one key check, as in-process).
-std::string selfPlayScript(int games) {
-  struct Capture : zarn::testing::SelfPlayTerminal {
-    using SelfPlayTerminal::SelfPlayTerminal;
-    std::optional<std::string> readLine() override {
-      std::optional<std::string> line = SelfPlayTerminal::readLine();
-      if (line) script += *line + "\n";
-      return line;
-    }
-    std::string script;
-  } terminal(games);
-  zarn::runProgram(terminal);
-  return terminal.script;
-}
-
 // The in-process figures: a game against its floor, and the signature.
 void reportSelfPlay(const RunOutput& run) {
   playGames();  // warm up
@@ -263,7 +247,7 @@ std::string fileBytes(const std::string& path) {
 int reportWholeProcess(const RunOutput& run) {
   const std::string script = "answers.txt";
   const std::string output = "output.txt";
-  std::ofstream(script, std::ios::binary) << selfPlayScript(kGamesPerRun);
+  std::ofstream(script, std::ios::binary) << zarn::testing::selfPlayScript(kGamesPerRun);
   if (timedRun({ZARN_PROGRAM}, script, output) < 0) {
     std::printf("the program did not run to its end on %s\n", script.c_str());
     return 1;
@@ -306,7 +290,8 @@ int main(int argc, char** argv) {
   std::filesystem::current_path(dir);
   int status = 0;
   if (scriptOnly) {
-    const std::string script = selfPlayScript(std::stoi(arg1.substr(scriptFlag.size())));
+    const std::string script =
+        zarn::testing::selfPlayScript(std::stoi(arg1.substr(scriptFlag.size())));
     std::fwrite(script.data(), 1, script.size(), stdout);
   } else {
 #ifdef ZARN_GOOGLE_BENCHMARK

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "game/session.hpp"
+
 namespace zarn::testing {
 namespace {
 
@@ -54,6 +56,20 @@ std::optional<std::string> SelfPlayTerminal::readLine() {
   write(*answer + "\r\n");
   tail_.clear();
   return answer;
+}
+
+std::string selfPlayScript(int games) {
+  struct Capture : SelfPlayTerminal {
+    using SelfPlayTerminal::SelfPlayTerminal;
+    std::optional<std::string> readLine() override {
+      std::optional<std::string> line = SelfPlayTerminal::readLine();
+      if (line) script += *line + "\n";
+      return line;
+    }
+    std::string script;
+  } terminal(games);
+  runProgram(terminal);
+  return terminal.script;
 }
 
 }  // namespace zarn::testing

@@ -36,4 +36,9 @@ class SelfPlayTerminal : public Terminal {
   int gamesLeft_;
 };
 
+// The answers of a run of self-play games, one a line: piped or typed ahead into the real
+// program they play the same games (each answer makes one key check, as in-process). The
+// games write their record file in the current folder.
+std::string selfPlayScript(int games);
+
 }  // namespace zarn::testing

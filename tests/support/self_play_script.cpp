@@ -13,22 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/session.hpp"
 #include "support/self_play.hpp"
-
-namespace {
-
-struct Capture : zarn::testing::SelfPlayTerminal {
-  using SelfPlayTerminal::SelfPlayTerminal;
-  std::optional<std::string> readLine() override {
-    std::optional<std::string> line = SelfPlayTerminal::readLine();
-    if (line) script += *line + "\n";
-    return line;
-  }
-  std::string script;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const int games = argc == 2 ? std::atoi(argv[1]) : 0;
@@ -39,12 +24,10 @@ int main(int argc, char** argv) {
   std::string dir = (std::filesystem::temp_directory_path() / "zarn-self-play-XXXXXX").string();
   if (!mkdtemp(dir.data())) return 1;
   std::filesystem::current_path(dir);
-  Capture terminal(games);
-  zarn::runProgram(terminal);
+  const std::string script = zarn::testing::selfPlayScript(games);
   std::filesystem::current_path("/");
   std::filesystem::remove_all(dir);
-  const bool written = std::fwrite(terminal.script.data(), 1, terminal.script.size(), stdout) ==
-                           terminal.script.size() &&
+  const bool written = std::fwrite(script.data(), 1, script.size(), stdout) == script.size() &&
                        std::fflush(stdout) == 0;
   return written ? 0 : 1;
 }
