@@ -14,7 +14,7 @@ import { test } from 'node:test';
 import {
   DISK_SAVE, Example, RECORD, SESSION_TIMEOUT, forEachBrowser, recordTexts, sleep,
 } from './harness/index.mjs';
-import { firefoxWithPrefs, secondTab } from './files/tabs.mjs';
+import { anotherTab, firefoxWithPrefs } from './harness/tabs.mjs';
 import { decide } from '../../web/page/files.js';
 
 const START = 'N\n1\nANN\nN\nBOB\nY\nY\n';
@@ -136,7 +136,7 @@ async function loadInTab(tab) {
 }
 
 async function withSecondTab(b, fn) {
-  const other = await secondTab(b);
+  const other = await anotherTab(b);
   let ok = false;
   try {
     await fn(other);

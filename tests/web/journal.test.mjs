@@ -12,10 +12,13 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import {
-  DISK_SAVE, Example, RECORD, assertScreen, finishedRecord, forEachBrowser, recordTexts, sleep,
+  DISK_SAVE, Example, RECORD, assertScreen, forEachBrowser, sleep,
 } from './harness/index.mjs';
+import {
+  LAST_QUESTION, answerInTurn, assertGameEnded, computerGameStart, replyTo,
+} from './harness/computer_game.mjs';
+import { anotherTab } from './harness/tabs.mjs';
 import { putStoredFile, readJournals, readRows, tamperJournal } from './journal/page.mjs';
-import { anotherTab } from './journal/tabs.mjs';
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 const START = 'N\n1\nANN\nN\nBOB\nY\nY\n';  // two people, the computer tosses the dice
@@ -128,28 +131,7 @@ forEachBrowser('a game against the computer typed live, reloaded at a move quest
     await sleep(20 + pause);
     await b.typeLine(text);
   };
-  const setup = [
-    [FIRST_QUESTION, 'N'],
-    ['ENTER ANY RANDOM NUMBER?', '7'],
-    ["WHAT'S YOUR NAME?", 'ann'],
-    ['WANT TO PLAY AGAINST THE COMPUTER (YES OR NO)?', 'yes'],
-    ['DIFFICULTY LEVEL (1 OR 2)?', '2'],
-    ['WANT COMPUTER TO SET UP BOARD (YES OR NO)?', 'Y'],
-    ['WANT COMPUTER TO TOSS DICE (YES OR NO)?', 'Y'],
-    ['READY TO START (YES OR NO)?', 'Y'],
-  ];
-  let at = -1;
-  for (const [tail, text] of setup) {
-    ({ index: at } = await b.waitQuestion(tail, at));
-    await answer(text);
-  }
-  const replies = [
-    ['ANN, WANT TO CONTINUE (YES OR NO)?', 'Y'],
-    ['COMPUTER DOUBLES. ACCEPT (YES OR NO)?', 'Y'],
-    ['WANT A RECAP (YES OR NO)?', 'Y'],
-    ['CONTINUE (Y/N)?', 'Y'],
-    ['AGAIN (YES OR NO)?', 'N'],
-  ];
+  let at = await answerInTurn(b, computerGameStart({ seed: '7' }), answer);
   let reloads = 0;
   let ended = false;
   let q = await b.waitQuestion('?', at);
@@ -171,22 +153,13 @@ forEachBrowser('a game against the computer typed live, reloaded at a move quest
       q = await b.waitQuestion('OK!  ANN, WANT TO CONTINUE (YES OR NO)?', at);
       at = q.index;
     }
-    const reply = replies.find(([tail]) => text.endsWith(tail));
-    assert.ok(reply, `a question this game should not ask: ${JSON.stringify(q.text)}`);
-    await answer(reply[1]);
-    ended = text.endsWith('AGAIN (YES OR NO)?');
+    await answer(replyTo(q.text));
+    ended = text.endsWith(LAST_QUESTION);
     if (!ended) q = await b.waitQuestion('?', at);
   }
   assert.equal(reloads, 2, 'reloaded at a move question and at a CONTINUE question');
   assert.ok(ended, 'no end after 400 questions');
-  await b.wait(async () => (await b.state()) === 'ended', 'the program to end');
-  const { lines } = await b.screen();
-  const texts = recordTexts(await b.waitStored(RECORD, { until: finishedRecord }));
-  const recap = lines.indexOf('WANT A RECAP (YES OR NO)?  Y');
-  assert.ok(recap >= 0, 'the recap was asked for');
-  assert.equal(lines[recap + 1], texts.map((x) => `${x}:`).join(''),
-    'the recap lists the record kept across the reloads');
-  assert.equal(lines.filter((l) => /^(ANN|COMPUTER) WINS \d+ GAME POINT\(S\)!$/.test(l)).length, 1, 'one win line');
+  await assertGameEnded(b, 'the recap lists the record kept across the reloads');
   await b.wait(async () => (await journals(b)).length === 0, 'no journal once the run ended');
 });
 

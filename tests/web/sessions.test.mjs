@@ -5,9 +5,11 @@
 import assert from 'node:assert/strict';
 
 import {
-  Example, RECORD, assertScreen, examples, finishedRecord, firstDifference, forEachBrowser,
-  recordTexts,
+  Example, RECORD, assertScreen, examples, firstDifference, forEachBrowser,
 } from './harness/index.mjs';
+import {
+  LAST_QUESTION, answerInTurn, assertGameEnded, computerGameStart, replyTo,
+} from './harness/computer_game.mjs';
 
 const ROLL_OFF = "LET'S HAVE A ROLL-OFF TO SEE WHO GOES FIRST!";
 const ROLL_LINE = /^(.*)'S ROLL IS +(\d)\.  (.*)'S ROLL IS +(\d)\.$/;
@@ -125,52 +127,21 @@ forEachBrowser('examples typed live', async (b, t) => {
 // record file of the right layout that the recap lists whole.
 forEachBrowser('a game against the computer at its own pace', async (b) => {
   await b.open();
-  const setup = [
-    ['DO YOU WANT INSTRUCTIONS (YES OR NO)?', 'N'],
-    ['ENTER ANY RANDOM NUMBER?', '3.14'],
-    ["WHAT'S YOUR NAME?", 'ann'],
-    ['WANT TO PLAY AGAINST THE COMPUTER (YES OR NO)?', 'yes'],
-    ['DIFFICULTY LEVEL (1 OR 2)?', '2'],
-    ['WANT COMPUTER TO SET UP BOARD (YES OR NO)?', 'Y'],
-    ['WANT COMPUTER TO TOSS DICE (YES OR NO)?', 'Y'],
-    ['READY TO START (YES OR NO)?', 'AUTO'],
-    ['OK!  READY TO START (YES OR NO)?', 'Y'],
-  ];
-  let at = -1;
-  for (const [tail, answer] of setup) {
-    ({ index: at } = await b.waitQuestion(tail, at));
-    await b.typeLine(answer);
-  }
-  const replies = [
-    ['ANN, WANT TO CONTINUE (YES OR NO)?', 'Y'],
-    ['COMPUTER DOUBLES. ACCEPT (YES OR NO)?', 'Y'],
-    ['WANT A RECAP (YES OR NO)?', 'Y'],
-    ['CONTINUE (Y/N)?', 'Y'],
-    ['AGAIN (YES OR NO)?', 'N'],
-  ];
+  let at = await answerInTurn(b, computerGameStart({ seed: '3.14', auto: true }));
   let accepted = 0;
   let ended = false;
   for (let n = 0; n < 400 && !ended; n++) {
     const q = await b.waitQuestion('?', at);
     at = q.index;
     const text = q.text.trimEnd();
-    const reply = replies.find(([tail]) => text.endsWith(tail));
-    assert.ok(reply, `a question this game should not ask: ${JSON.stringify(q.text)}`);
+    const reply = replyTo(q.text);
     if (q.text.includes('DOUBLES. ACCEPT')) accepted++;
-    await b.typeLine(reply[1]);
-    ended = text.endsWith('AGAIN (YES OR NO)?');
+    await b.typeLine(reply);
+    ended = text.endsWith(LAST_QUESTION);
   }
   assert.ok(ended, 'no end after 400 questions');
-  await b.wait(async () => (await b.state()) === 'ended', 'the program to end');
-  const { lines } = await b.screen();
-  const data = await b.waitStored(RECORD, { until: finishedRecord });
-  const texts = recordTexts(data);
-  const recapAt = lines.indexOf('WANT A RECAP (YES OR NO)?  Y');
-  assert.ok(recapAt >= 0, 'the recap was asked for');
-  assert.equal(lines[recapAt + 1], texts.map((x) => `${x}:`).join(''), 'the recap lists the record');
-  const wins = lines.filter((l) => /^(ANN|COMPUTER) WINS \d+ GAME POINT\(S\)!$/.test(l));
-  assert.equal(wins.length, 1, 'one win line');
-  const [, who, points] = /^(\S+) WINS (\d+) GAME/.exec(wins[0]);
+  const { lines, texts, win } = await assertGameEnded(b, 'the recap lists the record');
+  const [, who, points] = /^(\S+) WINS (\d+) GAME/.exec(win);
   assert.equal(texts[texts.length - 1], `${who.slice(0, 2)}-WINS ${points} PTS`);
   const shown = lines.reduce((n, l) => n + (l.match(/(?:MY|YOUR) MOVE IS FROM *\d+ TO +\d+/g) ?? []).length, 0);
   assert.equal(shown, texts.filter((x) => /-\d+>\d+$/.test(x)).length, 'a record line for every move shown');

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Firefox (Debian's /usr/bin/firefox-esr, headless) through puppeteer-core over WebDriver
 // BiDi. The watcher listens to puppeteer's request, response, console and pageerror events.
+// launchFirefox(extraPrefs) gives the browser more preferences (or other values) over its own.
 
 import path from 'node:path';
 
@@ -49,7 +50,7 @@ class FirefoxDriver extends PuppeteerDriver {
   }
 }
 
-export async function launchFirefox() {
+export async function launchFirefox(extraPrefs = {}) {
   const dir = scratchDir('firefox');
   const downloads = path.join(dir, 'downloads');
   const browser = await puppeteer.launch({
@@ -57,7 +58,7 @@ export async function launchFirefox() {
     executablePath: EXECUTABLE,
     headless: true,
     userDataDir: path.join(dir, 'profile'),
-    extraPrefsFirefox: prefs(downloads),
+    extraPrefsFirefox: { ...prefs(downloads), ...extraPrefs },
     protocolTimeout: 60000,
   });
   const [page] = await browser.pages();
