@@ -6,6 +6,8 @@
 //   const server = await serveSite(siteDir);   // server.url ends in '/'
 //   server.log        [{ method, path, status }] in the order answered
 //   await server.close();
+//
+//   const other = await serveLocal((req) => ({ status, headers, body }));   any other answers
 
 import fs from 'node:fs/promises';
 import http from 'node:http';
@@ -39,35 +41,46 @@ function fileFor(root, urlPath) {
   return file === root || file.startsWith(root + path.sep) ? file : null;
 }
 
-async function answer(root, req, res) {
-  if (req.method !== 'GET' && req.method !== 'HEAD') return [405, null];
+// The answer to a request for a file of root: { status, headers, body }.
+async function answer(root, req) {
+  const refusal = (status) => ({ status, headers: { 'Content-Type': 'text/plain; charset=utf-8' }, body: `${status}\n` });
+  if (req.method !== 'GET' && req.method !== 'HEAD') return refusal(405);
   const file = fileFor(root, new URL(req.url, 'http://127.0.0.1').pathname);
-  if (!file) return [400, null];
+  if (!file) return refusal(400);
   let data;
   try {
     data = await fs.readFile(file);
   } catch {
-    return [404, null];
+    return refusal(404);
   }
-  res.setHeader('Content-Type', TYPES[path.extname(file).toLowerCase()] ?? 'application/octet-stream');
-  res.setHeader('Content-Length', data.length);
-  res.setHeader('Cache-Control', 'no-cache');
-  return [200, req.method === 'HEAD' ? null : data];
+  const headers = {
+    'Content-Type': TYPES[path.extname(file).toLowerCase()] ?? 'application/octet-stream',
+    'Content-Length': data.length,
+    'Cache-Control': 'no-cache',
+  };
+  return { status: 200, headers, body: req.method === 'HEAD' ? undefined : data };
 }
 
-export async function serveSite(siteDir) {
+export function serveSite(siteDir) {
   const root = path.resolve(siteDir);
+  return serveLocal((req) => answer(root, req));
+}
+
+// A server on 127.0.0.1 at a port of its own that answers each request with what
+// handle(req) gives back, { status, headers, body } or a Promise of it, and logs the status.
+// A handle that fails is answered with failStatus and the error's text.
+export async function serveLocal(handle, failStatus = 500) {
   const log = [];
   const sockets = new Set();
   const server = http.createServer((req, res) => {
-    answer(root, req, res).then(([status, body]) => {
+    Promise.resolve().then(() => handle(req)).then(({ status, headers = {}, body }) => {
       log.push({ method: req.method, path: req.url, status });
       res.statusCode = status;
-      if (status !== 200) res.setHeader('Content-Type', 'text/plain; charset=utf-8');
-      res.end(body ?? (status === 200 ? undefined : `${status}\n`));
+      for (const [name, value] of Object.entries(headers)) res.setHeader(name, value);
+      res.end(body);
     }, (error) => {
-      log.push({ method: req.method, path: req.url, status: 500 });
-      res.statusCode = 500;
+      log.push({ method: req.method, path: req.url, status: failStatus });
+      res.statusCode = failStatus;
       res.end(`${error}\n`);
     });
   });

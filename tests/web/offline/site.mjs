@@ -6,12 +6,11 @@
 
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 
 import { REPO, SITE } from '../harness/index.mjs';
-import { serveSite } from '../harness/server.mjs';
+import { serveLocal, serveSite } from '../harness/server.mjs';
 
 export const CACHE_PREFIX = 'zarn-site-';
 const WORKER_SCRIPT = path.join(REPO, 'web', 'site_worker.cmake');
@@ -61,80 +60,32 @@ export async function serveForCase(b, dir) {
 // A page on an origin of its own (another port) that embeds url in a frame with the sandbox
 // flags given, as a game portal does; counted as one of the case's servers.
 export async function servePortal(b, url, sandbox) {
-  const log = [];
   const page = '<!DOCTYPE html>\n<html lang="en"><head><meta charset="utf-8">' +
     '<title>A portal</title><link rel="icon" href="data:,"></head><body>' +
     `<iframe id="game" sandbox="${sandbox}" src="${url}" width="1000" height="820"></iframe>` +
     '</body></html>\n';
-  const sockets = new Set();
-  const server = http.createServer((req, res) => {
+  const portal = await serveLocal((req) => {
     const ok = req.url === '/';
-    log.push({ method: req.method, path: req.url, status: ok ? 200 : 404 });
-    res.statusCode = ok ? 200 : 404;
-    res.setHeader('Content-Type', 'text/html; charset=utf-8');
-    res.end(ok ? page : 'not here\n');
+    return { status: ok ? 200 : 404, headers: { 'Content-Type': 'text/html; charset=utf-8' }, body: ok ? page : 'not here\n' };
   });
-  server.on('connection', (s) => {
-    sockets.add(s);
-    s.on('close', () => sockets.delete(s));
-  });
-  await new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', resolve);
-  });
-  const { port } = server.address();
-  const portal = {
-    url: `http://127.0.0.1:${port}/`,
-    origin: `http://127.0.0.1:${port}`,
-    log,
-    close() {
-      for (const s of sockets) s.destroy();
-      return new Promise((resolve) => server.close(() => resolve()));
-    },
-  };
   b.servers.push(portal);
   return portal;
 }
 
 // The case's site again on an origin of its own whose answers allow any origin to read them
 // (Access-Control-Allow-Origin: *), as many CDNs send: there a frame without an origin of its
-// own loads the page's modules too.
+// own loads the page's modules too. A request that cannot be relayed is answered with a 502.
 export async function serveAllowingAnyOrigin(b) {
   const upstream = b.url;
-  const log = [];
-  const sockets = new Set();
-  const server = http.createServer((req, res) => {
-    fetch(new URL(req.url.slice(1), upstream)).then(async (answer) => {
-      const body = Buffer.from(await answer.arrayBuffer());
-      log.push({ method: req.method, path: req.url, status: answer.status });
-      res.statusCode = answer.status;
-      res.setHeader('Content-Type', answer.headers.get('Content-Type') ?? 'application/octet-stream');
-      res.setHeader('Access-Control-Allow-Origin', '*');
-      res.end(body);
-    }, (error) => {
-      log.push({ method: req.method, path: req.url, status: 502 });
-      res.statusCode = 502;
-      res.end(`${error}\n`);
-    });
-  });
-  server.on('connection', (s) => {
-    sockets.add(s);
-    s.on('close', () => sockets.delete(s));
-  });
-  await new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', resolve);
-  });
-  const { port } = server.address();
-  const relay = {
-    url: `http://127.0.0.1:${port}/`,
-    origin: `http://127.0.0.1:${port}`,
-    log,
-    close() {
-      for (const s of sockets) s.destroy();
-      return new Promise((resolve) => server.close(() => resolve()));
-    },
-  };
+  const relay = await serveLocal(async (req) => {
+    const answer = await fetch(new URL(req.url.slice(1), upstream));
+    const body = Buffer.from(await answer.arrayBuffer());
+    const headers = {
+      'Content-Type': answer.headers.get('Content-Type') ?? 'application/octet-stream',
+      'Access-Control-Allow-Origin': '*',
+    };
+    return { status: answer.status, headers, body };
+  }, 502);
   b.servers.push(relay);
   return relay;
 }
