@@ -107,3 +107,56 @@ export function removeDir(dir) {
 export function emptyRecord() {
   return { requests: [], answers: [], errors: [], refused: [] };
 }
+
+// What a driver of any engine has: its folders, the record of what its watcher saw, keys
+// given as texts or names, and a close that runs once. An engine's driver adds keys(items),
+// harvest() (what the page's own watcher holds, into the record) and quitBrowser(), and
+// stopHelpers() when it has more to stop once the browser has gone.
+export class Driver {
+  constructor(engine, dir, downloads) {
+    this.engine = engine;
+    this.dir = dir;
+    this.downloads = downloads;
+    this.record = emptyRecord();
+    this.closed = false;
+  }
+
+  typeText(text) {
+    return this.keys([text]);
+  }
+
+  pressKeys(...names) {
+    return this.keys(names);
+  }
+
+  cdp() {
+    throw new Error(`${this.engine} has no Chrome DevTools Protocol: mark the test chromium only`);
+  }
+
+  // What the page's watcher gave back ({ refused, errors }), into the record.
+  keepFromPage(got) {
+    this.record.refused.push(...got.refused);
+    this.record.errors.push(...got.errors);
+  }
+
+  // The record since the last call: { requests, answers, errors, refused }.
+  async problems() {
+    await this.harvest();
+    const out = this.record;
+    this.record = emptyRecord();
+    return out;
+  }
+
+  stopHelpers() {}
+
+  async close() {
+    if (this.closed) return;
+    this.closed = true;
+    try {
+      await this.quitBrowser();
+    } finally {
+      this.stopHelpers();
+      removeDir(this.dir);
+    }
+  }
+}

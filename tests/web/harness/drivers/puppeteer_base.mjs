@@ -5,19 +5,15 @@
 
 import path from 'node:path';
 
-import { KEYS, drainPageWatcher, emptyRecord, installPageWatcher, keySteps, removeDir } from './common.mjs';
+import { Driver, KEYS, drainPageWatcher, installPageWatcher, keySteps } from './common.mjs';
 
 const NAVIGATION_TIMEOUT = 30000;
 
-export class PuppeteerDriver {
+export class PuppeteerDriver extends Driver {
   constructor(engine, browser, page, dir) {
-    this.engine = engine;
+    super(engine, dir, path.join(dir, 'downloads'));
     this.browser = browser;
     this.page = page;
-    this.dir = dir;
-    this.downloads = path.join(dir, 'downloads');
-    this.record = emptyRecord();
-    this.closed = false;
     page.setDefaultTimeout(NAVIGATION_TIMEOUT);
   }
 
@@ -27,12 +23,12 @@ export class PuppeteerDriver {
   }
 
   async open(url) {
-    await this.harvestPage();
+    await this.harvest();
     await this.page.goto(url, { waitUntil: 'load', timeout: NAVIGATION_TIMEOUT });
   }
 
   async reload() {
-    await this.harvestPage();
+    await this.harvest();
     await this.page.reload({ waitUntil: 'load', timeout: NAVIGATION_TIMEOUT });
   }
 
@@ -49,14 +45,6 @@ export class PuppeteerDriver {
     }
   }
 
-  typeText(text) {
-    return this.keys([text]);
-  }
-
-  pressKeys(...names) {
-    return this.keys(names);
-  }
-
   click(selector) {
     return this.page.click(selector);
   }
@@ -69,12 +57,8 @@ export class PuppeteerDriver {
     return this.page.setViewport({ width, height });
   }
 
-  cdp() {
-    throw new Error(`${this.engine} has no Chrome DevTools Protocol: mark the test chromium only`);
-  }
-
   // What the page's own watcher holds, moved into the record (before the page goes away).
-  async harvestPage() {
+  async harvest() {
     if (this.closed) return;
     let got;
     try {
@@ -82,25 +66,10 @@ export class PuppeteerDriver {
     } catch {
       return; // no page yet, or one that is going away
     }
-    this.record.refused.push(...got.refused);
-    this.record.errors.push(...got.errors);
+    this.keepFromPage(got);
   }
 
-  // The record since the last call: { requests, answers, errors, refused }.
-  async problems() {
-    await this.harvestPage();
-    const out = this.record;
-    this.record = emptyRecord();
-    return out;
-  }
-
-  async close() {
-    if (this.closed) return;
-    this.closed = true;
-    try {
-      await this.browser.close();
-    } finally {
-      removeDir(this.dir);
-    }
+  quitBrowser() {
+    return this.browser.close();
   }
 }

@@ -11,7 +11,7 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { KEYS, emptyRecord, installPageWatcher, keySteps, removeDir, scratchDir } from './common.mjs';
+import { Driver, KEYS, installPageWatcher, keySteps, removeDir, scratchDir } from './common.mjs';
 import { WebDriverServer } from './webdriver_client.mjs';
 
 const EXECUTABLE = process.env.WEBKIT_WEBDRIVER || '/usr/bin/WebKitWebDriver';
@@ -76,15 +76,11 @@ function startDisplay() {
   });
 }
 
-class WebKitDriver {
+class WebKitDriver extends Driver {
   constructor(server, session, dir) {
-    this.engine = 'webkit';
+    super('webkit', dir, path.join(dir, 'Downloads'));
     this.server = server;
     this.session = session;
-    this.dir = dir;
-    this.downloads = path.join(dir, 'Downloads');
-    this.record = emptyRecord();
-    this.closed = false;
   }
 
   async afterLoad() {
@@ -121,14 +117,6 @@ class WebKitDriver {
     await this.session.releaseActions();
   }
 
-  typeText(text) {
-    return this.keys([text]);
-  }
-
-  pressKeys(...names) {
-    return this.keys(names);
-  }
-
   async click(selector) {
     await this.session.clickElement(await this.session.findElement(selector));
   }
@@ -139,10 +127,6 @@ class WebKitDriver {
 
   setViewport(width, height) {
     return this.session.setWindowRect({ width, height });
-  }
-
-  cdp() {
-    throw new Error('webkit has no Chrome DevTools Protocol: mark the test chromium only');
   }
 
   async harvest() {
@@ -164,28 +148,17 @@ class WebKitDriver {
     const current = await this.session.currentUrl().catch(() => null);
     if (current && current !== got.href && current !== this.failedUrl) this.record.requests.push(current);
     this.failedUrl = current !== got.href ? current : null;
-    this.record.refused.push(...got.refused);
-    this.record.errors.push(...got.errors);
+    this.keepFromPage(got);
   }
 
-  async problems() {
-    await this.harvest();
-    const out = this.record;
-    this.record = emptyRecord();
-    return out;
+  async quitBrowser() {
+    await this.session.close().catch(() => {});
+    await this.server.stop();
   }
 
-  async close() {
-    if (this.closed) return;
-    this.closed = true;
-    try {
-      await this.session.close().catch(() => {});
-      await this.server.stop();
-    } finally {
-      this.screen?.stop();
-      this.log?.end();
-      removeDir(this.dir);
-    }
+  stopHelpers() {
+    this.screen?.stop();
+    this.log?.end();
   }
 }
 
