@@ -89,6 +89,27 @@ async function waitForQuestion(b, question, lines = 0) {
   }, `the log to end with ${JSON.stringify(question)}`);
 }
 
+// The log once the first question stands at the cursor.
+async function logAtFirstQuestion(b) {
+  await b.waitQuestion(`${FIRST_QUESTION}  `, -1);
+  return b.evaluate(readLog);
+}
+
+// The page opened and the switch clicked at the first question: the mode is on and the log
+// says the question.
+async function openAndSwitchOn(b) {
+  await b.open();
+  await b.waitQuestion(`${FIRST_QUESTION}  `, -1);
+  await b.click('#screen-reader');
+  const r = await b.evaluate(readLog);
+  assert.deepEqual([r.switchOn, r.hidden, r.lines], [true, false, [FIRST_QUESTION]], 'on at the question');
+}
+
+async function logAfterReload(b) {
+  await b.reload();
+  return logAtFirstQuestion(b);
+}
+
 const EXPECTED = expectedLog(SESSION, ANSWERED, POSITIONS);
 
 // Answers typed with real keys at their questions, and the same answers typed ahead (which the
@@ -159,8 +180,7 @@ const FIRST_QUESTION = 'DO YOU WANT INSTRUCTIONS (YES OR NO)?';
 // turns the mode on; at a question the question is said first.
 forEachBrowser('the switch is reached with Tab and pressed with Space', async (b) => {
   await b.open();
-  await b.waitQuestion(`${FIRST_QUESTION}  `, -1);
-  let r = await b.evaluate(readLog);
+  let r = await logAtFirstQuestion(b);
   assert.deepEqual([r.switchOn, r.hidden, r.lines], [false, true, []], 'off at first');
   assert.equal(r.fieldName, FIRST_QUESTION, 'the answer field is named after the question in either mode');
 
@@ -183,21 +203,15 @@ forEachBrowser('the switch is reached with Tab and pressed with Space', async (b
 // The choice outlasts a reload, and so does turning it off. Off, the log is out of the tree
 // and stays empty while the program writes.
 forEachBrowser('the switch is remembered', async (b) => {
-  await b.open();
-  await b.waitQuestion(`${FIRST_QUESTION}  `, -1);
-  await b.click('#screen-reader');
-  let r = await b.evaluate(readLog);
-  assert.deepEqual([r.switchOn, r.hidden, r.lines], [true, false, [FIRST_QUESTION]], 'on at the question');
+  await openAndSwitchOn(b);
 
   await b.reload();
-  r = await waitForQuestion(b, FIRST_QUESTION);
+  let r = await waitForQuestion(b, FIRST_QUESTION);
   assert.equal(r.switchOn, true, 'on after a reload');
   assert.equal(r.lines.filter((l) => l === FIRST_QUESTION).length, 1, 'the question said once');
 
   await b.click('#screen-reader');
-  await b.reload();
-  await b.waitQuestion(`${FIRST_QUESTION}  `, -1);
-  r = await b.evaluate(readLog);
+  r = await logAfterReload(b);
   assert.deepEqual([r.switchOn, r.hidden, r.lines], [false, true, []], 'off after a reload');
 });
 
@@ -212,14 +226,8 @@ forEachBrowser('the switch works where the storage is refused', async (b) => {
     }
   });
   try {
-    await b.open();
-    await b.waitQuestion(`${FIRST_QUESTION}  `, -1);
-    await b.click('#screen-reader');
-    let r = await b.evaluate(readLog);
-    assert.deepEqual([r.switchOn, r.hidden, r.lines], [true, false, [FIRST_QUESTION]], 'on at the question');
-    await b.reload();
-    await b.waitQuestion(`${FIRST_QUESTION}  `, -1);
-    r = await b.evaluate(readLog);
+    await openAndSwitchOn(b);
+    const r = await logAfterReload(b);
     assert.deepEqual([r.switchOn, r.hidden, r.lines], [false, true, []], 'not kept');
   } finally {
     await b.driver.page.removeScriptToEvaluateOnNewDocument(refuse.identifier);
