@@ -8,6 +8,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/board_display.hpp"
@@ -94,15 +95,20 @@ TEST(PositionSummaryTurned, TellsTheTurnedBoard) {
 // A terminal that keeps every description with the number of bytes written before it.
 class ReadingTerminal : public ScriptedTerminal {
  public:
-  using ScriptedTerminal::ScriptedTerminal;
+  ReadingTerminal(std::string input, bool reads = true)
+      : ScriptedTerminal(std::move(input)), reads_(reads) {}
   struct Description {
     std::size_t after;
     std::string spoken;
   };
+  bool readsDescriptions() const override { return reads_; }
   void describe(std::string_view spoken) override {
     descriptions.push_back({output().size(), std::string(spoken)});
   }
   std::vector<Description> descriptions;
+
+ private:
+  bool reads_;
 };
 
 GameState pictureState(int diceMode) {
@@ -141,6 +147,15 @@ TEST(PictureDescription, FollowsThePictureWithTheSameBytes) {
   ASSERT_EQ(reading.descriptions.size(), 1u);
   EXPECT_EQ(reading.descriptions[0].after, reading.output().size());
   EXPECT_EQ(reading.descriptions[0].spoken, kPictureSpoken);
+}
+
+// A terminal that reads no descriptions is given none (nor is one made for it).
+TEST(PictureDescription, NoneForATerminalWithoutAReader) {
+  GameState g = pictureState(1);
+  ReadingTerminal plain("", false);
+  Console console(plain);
+  showBoard(g, console);
+  EXPECT_TRUE(plain.descriptions.empty());
 }
 
 // Bad typed dice draw the picture again: only the finished picture is described, after the

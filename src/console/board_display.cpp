@@ -242,7 +242,7 @@ void showBoard(GameState& g, Console& console) {
   Picture picture(console);
   while (!drawOnce(g, picture)) {
   }
-  picture.console().describe(positionSummary(g));
+  if (picture.console().wantsDescriptions()) picture.console().describe(positionSummary(g));
 }
 
 }  // namespace zarn

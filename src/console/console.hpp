@@ -29,7 +29,9 @@ class Console {
   std::pair<double, double> askNumberPair(std::string_view prompt);
   std::string askLine(std::string_view prompt);
 
-  // Hands the terminal a spoken description of what was just shown (no output byte).
+  // Hands the terminal a spoken description of what was just shown (no output byte), made
+  // only for a terminal that reads descriptions.
+  bool wantsDescriptions() const { return terminal_.readsDescriptions(); }
   void describe(std::string_view spoken) { terminal_.describe(spoken); }
 
   // Writes the report and stops the program with status 1.

@@ -20,6 +20,7 @@ class BrowserTerminal : public Terminal {
   std::uint32_t waitForFirstKey() override;
   std::optional<std::string> readLine() override;
   // Goes to the page after the output before it, which its screen reader mode speaks then.
+  bool readsDescriptions() const override { return true; }
   void describe(std::string_view spoken) override;
 
   // Tells the page that the run is over (it keeps the files and says so); returns the status.

@@ -33,7 +33,8 @@ class Terminal {
   // end of input. Echoes the line when the input is not shown by a terminal of its own.
   virtual std::optional<std::string> readLine() = 0;
   // A spoken description of what was just shown, for a screen reader; it is no part of the
-  // output. Terminals without a reader ignore it.
+  // output. Only a terminal that reads descriptions is given them.
+  virtual bool readsDescriptions() const { return false; }
   virtual void describe(std::string_view /*spoken*/) {}
 };
 
