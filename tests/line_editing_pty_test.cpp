@@ -179,8 +179,7 @@ TEST(History, UpRecallsThePreviousMove) {
   ASSERT_TRUE(s.waitFor(kAnnContinueQ)) << visible(s.rest());
   ctrlC(s);
   EXPECT_EQ(s.finish(), 128 + SIGINT);
-  EXPECT_EQ(visible(readFile(dir.path() / kRecordName)),
-            visible("\"BO-17>20\"\r\n\"BO-19>20\"\r\n" + std::string(104, '\x1a')));
+  EXPECT_EQ(visible(readFile(dir.path() / kRecordName)), visible(kBobsFirstTurnRecord));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -214,9 +213,7 @@ class PlainTerminal : public ::testing::TestWithParam<DumbCase> {};
 // escape sequence; the erase key and Ctrl-A still edit.
 TEST_P(PlainTerminal, StillEditsAndWritesNoEscapeSequence) {
   ScratchDir dir;
-  PtyOptions options;
-  options.term = GetParam().term;
-  PtySession s(options);
+  PtySession s({.term = GetParam().term});
   ASSERT_TRUE(s.started());
   ASSERT_TRUE(reachNameQuestion(s));
   s.settle(20);
@@ -371,9 +368,7 @@ TEST_P(WayOut, RestoresTheTerminalSettings) {
     const rlimit noCoreFile{0, 0};  // SIGQUIT dumps core by default; no file is wanted here
     setrlimit(RLIMIT_CORE, &noCoreFile);
   }
-  PtyOptions options;
-  options.outputToSecondTerminal = c.way == Way::kClosedOutput;
-  PtySession s(options);
+  PtySession s({.outputToSecondTerminal = c.way == Way::kClosedOutput});
   ASSERT_TRUE(s.started());
   const std::string before = s.settingsBeforeStart();
   ASSERT_EQ(before.find("failed"), std::string::npos) << before;
@@ -458,20 +453,30 @@ TEST(Resize, RedrawsTheAnswerBeingTyped) {
   EXPECT_EQ(s.finish(), 128 + SIGINT);
 }
 
+// The program started as a shell with job control starts a job, in a process group of its own
+// in the terminal's foreground, and waiting at the name question.
+class JobAtNameQuestion : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(s.started());
+    ASSERT_TRUE(reachNameQuestion(s)) << visible(s.output());
+    program = s.foregroundGroup();
+    ASSERT_GT(program, 0);
+  }
+
+  ScratchDir dir;
+  PtySession s{{.ownProcessGroup = true}};
+  const std::string before = s.settingsBeforeStart();  // the terminal's settings at the start
+  pid_t program = -1;                                  // the program's process group
+};
+
 // Ctrl-Z stops the program with the terminal's own settings given back; continued, the program
 // takes the terminal again, draws the answer begun, and the rest of it is typed on.
-TEST(Suspend, GivesTheTerminalBackWhileStopped) {
-  ScratchDir dir;
-  PtyOptions options;
-  options.ownProcessGroup = true;
-  PtySession s(options);
-  ASSERT_TRUE(s.started());
-  const std::string before = s.settingsBeforeStart();
-  ASSERT_TRUE(reachNameQuestion(s)) << visible(s.output());
+class Suspend : public JobAtNameQuestion {};
+
+TEST_F(Suspend, GivesTheTerminalBackWhileStopped) {
   s.type("an");
   ASSERT_TRUE(s.waitFor("an"));
-  const pid_t program = s.foregroundGroup();
-  ASSERT_GT(program, 0);
   s.type(ctrl('Z'));
   ASSERT_TRUE(waitUntilStopped(program)) << "Ctrl-Z did not stop the program";
   EXPECT_EQ(s.terminalSettings(), before);
@@ -523,20 +528,11 @@ void stopSignalAndShellSettings(PtySession& s, pid_t program) {
     kill(program, SIGCONT);
 }
 
-class SignalsWhileTyping : public ::testing::TestWithParam<InterruptionCase> {};
+class SignalsWhileTyping : public JobAtNameQuestion,
+                           public ::testing::WithParamInterface<InterruptionCase> {};
 
 TEST_P(SignalsWhileTyping, EndNothingAndTheAnswerSurvives) {
   const InterruptionCase& c = GetParam();
-  ScratchDir dir;
-  PtyOptions options;
-  options.ownProcessGroup = true;
-  PtySession s(options);
-  ASSERT_TRUE(s.started());
-  const std::string before = s.settingsBeforeStart();
-  ASSERT_TRUE(reachNameQuestion(s)) << visible(s.output());
-  const pid_t program = s.foregroundGroup();
-  ASSERT_GT(program, 0);
-
   c.interrupt(s, program);
   if (c.redraws) {
     EXPECT_TRUE(s.waitFor(kNameQ)) << "not drawn again: " << visible(s.rest());

@@ -35,6 +35,20 @@ namespace {
 
 // The question waits for its answer with the prompt, its blank, and the question's blank.
 
+// The record file in the directory holds the bytes expected, in whole blocks of its layout.
+::testing::AssertionResult recordHolds(const std::filesystem::path& dir,
+                                       const std::string& expected) {
+  const std::filesystem::path record = dir / kRecordName;
+  if (!std::filesystem::exists(record)) return ::testing::AssertionFailure() << "no record file";
+  const std::string bytes = readFile(record);
+  if (!isRecordLayout(bytes))
+    return ::testing::AssertionFailure() << "not the record layout: " << visible(bytes);
+  if (bytes != expected)
+    return ::testing::AssertionFailure()
+           << "record " << visible(bytes) << "\n expected " << visible(expected);
+  return ::testing::AssertionSuccess();
+}
+
 // ---------------------------------------------------------------------------------------
 // Echo and line endings.
 
@@ -101,9 +115,7 @@ TEST(TerminalOutput, TitleLinesEndInCrLfAndThePromptKeepsItsTwoBlanks) {
 // for a second, all arrive, each after its echoed 99, and the program then waits at READY.
 TEST(TerminalOutput, ANonBlockingTerminalLosesNothing) {
   ScratchDir dir;
-  PtyOptions options;
-  options.nonBlockingTerminal = true;
-  PtySession s(options);
+  PtySession s({.nonBlockingTerminal = true});
   ASSERT_TRUE(s.started());
   constexpr int kBoards = 150;
   std::string typed;
@@ -138,9 +150,7 @@ class StartedWithout : public ::testing::TestWithParam<MissingCase> {};
 
 TEST_P(StartedWithout, EndsAtOnceWithStatusZero) {
   ScratchDir dir;
-  PtyOptions options;
-  options.closedDescriptors = {GetParam().closed};
-  PtySession s(options);
+  PtySession s({.closedDescriptors = {GetParam().closed}});
   ASSERT_TRUE(s.started());
   EXPECT_EQ(s.finish(), 0);
   const std::string& end = GetParam().screenEnd;
@@ -190,11 +200,8 @@ TEST_P(StopAtQuestion, ExitsWithSignalStatusAndKeepsTheRecordLayout) {
       ASSERT_TRUE(reachNameQuestion(s)) << visible(s.output());
       break;
     case StopPlace::kContinueQuestion:
-      ASSERT_TRUE(answerAll(s, kTwoPeopleSetUp) && answerAll(s, kBobsFirstTurn) &&
-                  s.waitFor(kAnnContinueQ))
-          << visible(s.output());
-      // Two move lines of 12 bytes each, then 104 fill bytes to the end of the block.
-      expectedRecord = "\"BO-17>20\"\r\n\"BO-19>20\"\r\n" + std::string(104, '\x1a');
+      ASSERT_TRUE(reachAnnsContinueQuestion(s)) << visible(s.output());
+      expectedRecord = kBobsFirstTurnRecord;
       break;
   }
   s.settle(20);
@@ -210,12 +217,7 @@ TEST_P(StopAtQuestion, ExitsWithSignalStatusAndKeepsTheRecordLayout) {
       break;
   }
   EXPECT_EQ(s.finish(), c.status);
-
-  const std::filesystem::path record = dir.path() / kRecordName;
-  ASSERT_TRUE(std::filesystem::exists(record));
-  const std::string bytes = readFile(record);
-  EXPECT_TRUE(isRecordLayout(bytes)) << visible(bytes);
-  EXPECT_EQ(visible(bytes), visible(expectedRecord));
+  EXPECT_TRUE(recordHolds(dir.path(), expectedRecord));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -237,9 +239,7 @@ class IgnoredSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(IgnoredSignal, LeavesTheQuestionWaiting) {
   ScratchDir dir;
-  PtyOptions options;
-  options.ignoredSignals = {GetParam()};
-  PtySession s(options);
+  PtySession s({.ignoredSignals = {GetParam()}});
   ASSERT_TRUE(s.started());
   ASSERT_TRUE(reachNameQuestion(s)) << visible(s.output());
   kill(s.pid(), GetParam());
@@ -276,14 +276,10 @@ class TerminalHangsUp : public ::testing::TestWithParam<HangupCase> {};
 TEST_P(TerminalHangsUp, EndsTheInputAndKeepsTheRecord) {
   const HangupCase& c = GetParam();
   ScratchDir dir;
-  PtyOptions options;
-  options.ownProcessGroup = !c.programGetsTheSignal;
-  options.parentIgnoresHangup = !c.programGetsTheSignal;
-  PtySession s(options);
+  PtySession s(
+      {.ownProcessGroup = !c.programGetsTheSignal, .parentIgnoresHangup = !c.programGetsTheSignal});
   ASSERT_TRUE(s.started());
-  ASSERT_TRUE(answerAll(s, kTwoPeopleSetUp) && answerAll(s, kBobsFirstTurn) &&
-              s.waitFor(kAnnContinueQ))
-      << visible(s.output());
+  ASSERT_TRUE(reachAnnsContinueQuestion(s)) << visible(s.output());
   s.type(c.begun);
   s.settle(50);
   s.hangUp();
@@ -294,9 +290,7 @@ TEST_P(TerminalHangsUp, EndsTheInputAndKeepsTheRecord) {
     EXPECT_EQ(status, 0);
   }
   // The N begun at CONTINUE was not taken: it would have ended the game with ANN quitting.
-  const std::string bytes = readFile(dir.path() / kRecordName);
-  EXPECT_TRUE(isRecordLayout(bytes)) << visible(bytes);
-  EXPECT_EQ(visible(bytes), visible("\"BO-17>20\"\r\n\"BO-19>20\"\r\n" + std::string(104, '\x1a')));
+  EXPECT_TRUE(recordHolds(dir.path(), kBobsFirstTurnRecord));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TerminalHangsUp,
@@ -313,22 +307,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, TerminalHangsUp,
 // its settings back.
 TEST(TerminalReadError, EndsTheInputAtTheQuestion) {
   ScratchDir dir;
-  PtyOptions options;
-  options.ownProcessGroup = true;
-  options.backgroundReadsFail = true;
-  PtySession s(options);
+  PtySession s({.ownProcessGroup = true, .backgroundReadsFail = true});
   ASSERT_TRUE(s.started());
-  ASSERT_TRUE(answerAll(s, kTwoPeopleSetUp) && answerAll(s, kBobsFirstTurn) &&
-              s.waitFor(kAnnContinueQ))
-      << visible(s.output());
+  ASSERT_TRUE(reachAnnsContinueQuestion(s)) << visible(s.output());
   s.settle(50);
   ASSERT_TRUE(s.sendProgramToBackground());
   s.type("Y\r");  // the program's read of it fails
   EXPECT_EQ(s.finish(), 0);
   EXPECT_EQ(visible(s.rest()), visible("\r\n"));
-  const std::string bytes = readFile(dir.path() / kRecordName);
-  EXPECT_TRUE(isRecordLayout(bytes)) << visible(bytes);
-  EXPECT_EQ(visible(bytes), visible("\"BO-17>20\"\r\n\"BO-19>20\"\r\n" + std::string(104, '\x1a')));
+  EXPECT_TRUE(recordHolds(dir.path(), kBobsFirstTurnRecord));
   EXPECT_EQ(s.terminalSettings(), s.settingsBeforeStart());
 }
 
@@ -346,9 +333,7 @@ std::string toNameQuestion(PtySession& s) {
 // Waiting for the rest of a line costs no wake-ups either: at most 20 in five seconds.
 TEST(TerminalEditsTheLine, WaitingWakesAtMostTwentyTimesInFiveSeconds) {
   ScratchDir dir;
-  PtyOptions options;
-  options.outputToPipe = true;
-  PtySession s(options);
+  PtySession s({.outputToPipe = true});
   ASSERT_TRUE(s.started());
   const std::string shown = toNameQuestion(s);
   ASSERT_TRUE(shown.ends_with(kRandomQ + kNameQ)) << visible(shown);
@@ -377,12 +362,10 @@ class TerminalInputFails : public ::testing::TestWithParam<InputFails> {};
 
 TEST_P(TerminalInputFails, EndsTheInputWithOneLineEnd) {
   ScratchDir dir;
-  PtyOptions options;
-  options.outputToPipe = true;
-  options.ownProcessGroup = true;
-  options.parentIgnoresHangup = GetParam() == InputFails::kHangup;
-  options.backgroundReadsFail = GetParam() == InputFails::kReadError;
-  PtySession s(options);
+  PtySession s({.ownProcessGroup = true,
+                .parentIgnoresHangup = GetParam() == InputFails::kHangup,
+                .backgroundReadsFail = GetParam() == InputFails::kReadError,
+                .outputToPipe = true});
   ASSERT_TRUE(s.started());
   std::string shown = toNameQuestion(s);
   ASSERT_TRUE(shown.ends_with(kNameQ)) << visible(shown);

@@ -312,6 +312,10 @@ bool reachNameQuestion(PtySession& s) {
   return answer(s, kInstructionsQ, "N") && answer(s, kRandomQ, "7") && s.waitFor(kNameQ);
 }
 
+bool reachAnnsContinueQuestion(PtySession& s) {
+  return answerAll(s, kTwoPeopleSetUp) && answerAll(s, kBobsFirstTurn) && s.waitFor(kAnnContinueQ);
+}
+
 std::string processState(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string number, name, state;

@@ -24,9 +24,11 @@ inline constexpr char kInterruptKey = 0x03;
 inline constexpr char kEraseKey = 0x7F;
 inline constexpr char kEndOfInputKey = 0x04;
 
+// Given with designated initializers, the fields named in their order here:
+// PtySession s({.ownProcessGroup = true, .outputToPipe = true}).
 struct PtyOptions {
   std::string term = "xterm";           // TERM in the program's environment; empty: unset
-  std::vector<std::string> args;        // the program's arguments
+  std::vector<std::string> args{};      // the program's arguments
   bool outputToSecondTerminal = false;  // standard output on a pseudo-terminal of its own
   // The program in a process group of its own, in the foreground, below a parent that waits
   // for it and ends as it ended, as under a shell with job control: Ctrl-Z can then stop it.
@@ -45,9 +47,9 @@ struct PtyOptions {
   bool outputToPipe = false;
   // Signals the program is started to ignore, as nohup ignores SIGHUP; every other signal
   // starts at its default action, none blocked, as from an interactive shell.
-  std::vector<int> ignoredSignals;
+  std::vector<int> ignoredSignals{};
   // Standard descriptors the program starts without, as after `<&-` or `>&-` in a shell.
-  std::vector<int> closedDescriptors;
+  std::vector<int> closedDescriptors{};
 };
 
 class PtySession {
@@ -138,6 +140,13 @@ inline const std::vector<Step> kBobsFirstTurn = {
     {kMoveQ, "17,20"}, {kMoveQ, "19,20"},
 };
 inline const std::string kAnnContinueQ = "ANN, WANT TO CONTINUE (YES OR NO)?  ";
+// The record file once BOB's two moves are in it: two lines of 12 bytes, then 104 fill bytes
+// to the end of the block.
+inline const std::string kBobsFirstTurnRecord =
+    "\"BO-17>20\"\r\n\"BO-19>20\"\r\n" + std::string(104, '\x1a');
+
+// The two people's set-up and BOB's first turn answered: ANN's continue question waits.
+bool reachAnnsContinueQuestion(PtySession& s);
 
 // The instructions declined and the random number given: the name question waits.
 bool reachNameQuestion(PtySession& s);
