@@ -93,7 +93,9 @@ filter=()
 for pattern in "$@"; do filter+=("--test-name-pattern=$pattern"); done
 files=("$here"/*.test.mjs)
 cores=$(nproc 2>/dev/null || echo 2)
-per_engine=$(((cores + ${#engines[@]} - 1) / ${#engines[@]}))
+# Half the cores' worth of browsers at a time: a browser runs several processes, and the
+# timing of a loaded machine is not what a test of the page should meet.
+per_engine=$(((cores + 2 * ${#engines[@]} - 1) / (2 * ${#engines[@]})))
 ((per_engine >= 1)) || per_engine=1
 
 export ZARN_WEB_SITE=$site ZARN_WEB_ARTIFACTS=$artifacts ZARN_WEB_BUILD_DIR=$build_dir
