@@ -103,8 +103,7 @@ export ZARN_WEB_SITE=$site ZARN_WEB_ARTIFACTS=$artifacts ZARN_WEB_BUILD_DIR=$bui
 run_engine() {
   local engine=$1
   local cmd=(node --test --test-concurrency="$per_engine"
-    --test-reporter=spec --test-reporter-destination=stdout
-    --test-reporter=tap --test-reporter-destination="$artifacts/$engine.tap"
+    --test-reporter=tap --test-reporter-destination=stdout
     "${filter[@]}" "${files[@]}")
   # WebKitGTK has no headless mode: each of its browsers starts an Xvfb display of its own.
   ZARN_WEB_BROWSERS=$engine "${cmd[@]}" >"$artifacts/$engine.log" 2>&1
@@ -113,7 +112,7 @@ run_engine() {
 start=$SECONDS
 pids=()
 for engine in "${engines[@]}"; do
-  rm -f "$artifacts/$engine.tap"
+  rm -f "$artifacts/$engine.log"
   run_engine "$engine" &
   pids+=($!)
 done
@@ -138,7 +137,7 @@ summary=()
 for engine in "${engines[@]}"; do
   echo "=== $engine ==="
   sed 's/^/  /' "$artifacts/$engine.log"
-  tap=$artifacts/$engine.tap
+  tap=$artifacts/$engine.log
   p=$(count "$tap" pass) f=$(($(count "$tap" fail) + $(count "$tap" cancelled))) s=$(count "$tap" skipped)
   if [[ ${rc[$engine]} -ne 0 && $f -eq 0 ]]; then f=1; fi # the run itself failed
   passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
