@@ -68,12 +68,7 @@ function updateDownload() {
 
 // What the browser does with the files, on a line of its own under #status (which shows the
 // end notice): said while the files are not kept, empty while they are.
-const storageLine = document.createElement('p');
-storageLine.id = 'storage-status';
-storageLine.setAttribute('role', 'status');
-storageLine.style.margin = '0 0 0.5rem';
-storageLine.hidden = true;
-statusLine.after(storageLine);
+const storageLine = document.getElementById('storage-status');
 const STORAGE_NOTICES = {
   kept: '',
   unavailable: 'The browser\u2019s storage is not available: the files last only while this ' +
@@ -177,15 +172,16 @@ againButton.addEventListener('click', () => {
 
 // A game left in progress (the page reloaded, the tab closed) is resumed before anything
 // else, ?typeahead or not; ?fresh drops it.
-runs.prepare({ fresh: new URLSearchParams(window.location.search).has('fresh') })
+const options = new URLSearchParams(window.location.search);
+let started = false;
+runs.prepare({ fresh: options.has('fresh') })
   .then((resuming) => {
     if (resuming && !started) {
       started = true;
       start();
     }
   });
-const waitForTypeAhead = new URLSearchParams(window.location.search).has('typeahead');
-let started = false;
+const waitForTypeAhead = options.has('typeahead');
 window.zarnTypeAhead = (text) => {
   keyActivity();
   runs.typeKeys(String(text));
