@@ -25,7 +25,7 @@ function spoken(text) {
 // too: the answer typed at it is drawn by the page, and the echo of a line typed ahead of it
 // is left out. The part of a line before a description is given out with the description,
 // and only the rest when the line ends. Blank lines are not given out.
-export class OutputLines {
+class OutputLines {
   constructor() {
     this.restart();
   }

@@ -57,7 +57,7 @@
 //   storedFiles()                          a Promise of { name: [bytes] } read from the store
 //                                          (window.zarnStoredFiles)
 
-export const FILES_DIR = '/zarn';
+const FILES_DIR = '/zarn';
 export const RECORD_FILE = 'DORIVORC.DAT';
 
 const DB_NAME = 'zarn-files';

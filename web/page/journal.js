@@ -32,7 +32,7 @@ export { BUILD_ID };
 
 const DATABASE = 'zarn-journal';
 const DATABASE_VERSION = 1;
-export const JOURNAL_SCHEMA = 1;  // the layout of a head and its entries
+const JOURNAL_SCHEMA = 1;  // the layout of a head and its entries
 const HEADS = 'heads';            // runId -> head
 const CHUNKS = 'chunks';          // [runId, n] -> entries n*CHUNK .. ; [runId, -1] -> screen
 const CHUNK = 256;
@@ -350,7 +350,7 @@ export class Journals {
 // The journal of the run in progress: entries are added as the program takes lines and
 // stored when asked; stores never overlap, and one asked for while another is under way is
 // made after it with what is there then.
-export class RunJournal {
+class RunJournal {
   constructor(journals, state) {
     this.journals = journals;
     Object.assign(this, state);

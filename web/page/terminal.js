@@ -7,7 +7,7 @@
 export const COLUMNS = 80;
 export const MIN_ROWS = 24;
 
-export const FONT_FAMILY = '"DejaVu Sans Mono", "Liberation Mono", "Noto Mono", Menlo, ' +
+const FONT_FAMILY = '"DejaVu Sans Mono", "Liberation Mono", "Noto Mono", Menlo, ' +
   'Consolas, "Courier New", monospace';
 
 export function createTerminal(element) {
