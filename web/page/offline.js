@@ -40,16 +40,12 @@ async function register(container) {
   } catch (error) {
     registering = Promise.reject(error);
   }
-  // A site kept already is checked for a newer build at every load online: registering the
-  // same worker again does not check, and browsers may put off the check a load makes.
-  registering
-    .then((registration) => (container.controller && navigator.onLine ? registration.update() : null))
-    .catch((error) => {
-      // With the site kept already, a failed check for a newer build (offline, say) changes
-      // nothing: the kept copy stays.
-      if (container.controller) return;
-      console.warn('ZARN: the site is not kept for offline play:', error);
-    });
+  registering.catch((error) => {
+    // With the site kept already, a failed check for a newer build (offline, say) changes
+    // nothing: the kept copy stays.
+    if (container.controller) return;
+    console.warn('ZARN: the site is not kept for offline play:', error);
+  });
 }
 
 export function keepForOffline() {
