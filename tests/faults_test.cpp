@@ -497,6 +497,61 @@ TEST(OutputClosed, DuringAGameEndsTheProgramWithTheRecordClosed) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Output to a file, which the program writes in big pieces while the next answer is there
+// already: at every way out, the same bytes as through a pipe, where each question goes out
+// as it is asked.
+
+struct KeptOutputCase {
+  std::string name;
+  bool recordInTheWay;  // a directory named like the record: the first game stops with ME
+  std::string input;
+  int status;
+  std::string tail;  // the end of the output, notices masked
+  std::optional<std::string> record;
+};
+
+void PrintTo(const KeptOutputCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OutputToAFile : public ::testing::TestWithParam<KeptOutputCase> {};
+
+TEST_P(OutputToAFile, IsWrittenWholeAtEveryWayOutAsThroughAPipe) {
+  const KeptOutputCase& c = GetParam();
+  Outcome piped;
+  RunResult kept;
+  for (const bool toAFile : {false, true}) {
+    ScratchDir dir;
+    if (c.recordInTheWay) std::filesystem::create_directory(kRecordName);
+    if (toAFile) {
+      kept = runBinary(c.input);
+    } else {
+      piped = run(c.input);
+      ASSERT_FALSE(piped.hung);
+    }
+    EXPECT_EQ(shown(c.recordInTheWay ? std::nullopt : recordOnDisk()), shown(c.record))
+        << (toAFile ? "to a file" : "through a pipe");
+  }
+  EXPECT_EQ(kept.status, c.status);
+  EXPECT_EQ(piped.status, c.status);
+  EXPECT_TRUE(endsWith(maskNotices(kept.output), c.tail));
+  EXPECT_EQ(shown(kept.output), shown(piped.output));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, OutputToAFile,
+    ::testing::Values(
+        KeptOutputCase{"EndOfInputAtContinue", false, kSetup + kFirstTurn, 0,
+                       kNextMove + "5,7\r\nSMITH, WANT TO CONTINUE (YES OR NO)?  \r\n",
+                       recordBytes({"JO-1>5", "JO-5>7"})},
+        KeptOutputCase{"EndOfInputInTheNextGame", false, kSetup + kFirstTurn + "N\nY\nY\nY\n", 0,
+                       "OK!  AGAIN (YES OR NO)?  Y\r\n\r\nENTER ANY RANDOM NUMBER?  \r\n", ""},
+        KeptOutputCase{"FatalReport", true, "N\n42\nSMITH\n", 1,
+                       "DO YOU WANT INSTRUCTIONS (YES OR NO)?  N\r\n\r\nERROR ME AT IP ####H",
+                       std::nullopt}),
+    [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------
 // Hostile lines: each gets its answer, and the lines after it are read as usual.
 
 struct HostileLine {

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -93,7 +94,7 @@ void drainSignalPipe() {
   }
 }
 
-constexpr std::size_t kOutputBufferLimit = 8192;
+constexpr std::size_t kOutputBufferLimit = 65536;
 
 // Waits up to the given time (-1: without end) for input or a signal; true when the input has
 // something to say: keys, its end, or an error (a hung-up terminal shows POLLHUP or POLLERR, a
@@ -148,11 +149,20 @@ PosixTerminal::Input inputKind() {
   return PosixTerminal::Input::Edited;
 }
 
+// Whether the output is read as it comes, by a person or a program on the other end of a
+// pipe, a socket or a terminal, rather than kept in a file or sent to a device like /dev/null.
+bool outputIsReadAsItComes() {
+  struct stat st {};
+  if (::fstat(STDOUT_FILENO, &st) != 0) return true;
+  return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || isatty(STDOUT_FILENO) == 1;
+}
+
 }  // namespace
 
 PosixTerminal::PosixTerminal() {
   fillClosedDescriptors();
   input_ = inputKind();
+  holdsOutputForLinesHere_ = input_ == Input::Piped && !outputIsReadAsItComes();
   installSignalHandlers();
   blockOnTerminal(STDIN_FILENO);
   blockOnTerminal(STDOUT_FILENO);
@@ -255,7 +265,7 @@ void PosixTerminal::handleSignals() {
 }
 
 void PosixTerminal::readMore() {
-  char buf[4096];
+  char buf[65536];
   for (;;) {
     handleSignals();
     if (!waitForInput(-1)) continue;
@@ -275,9 +285,10 @@ void PosixTerminal::readMore() {
 
 // Sleeps in poll until a key, a signal or the end of input comes: waiting costs nothing.
 std::uint32_t PosixTerminal::waitForFirstKey() {
+  if (input_ == Input::Piped) return 1;  // the line is read, and the output written, next
   if (editor_ && !editor_->reading()) beginEditedLine();
   flush();
-  if (input_ == Input::Piped || lines_.ready()) return 1;
+  if (lines_.ready()) return 1;
   // A key typed ahead is found by the first check, which counts one however busy the machine
   // is; only a wait that sleeps is timed.
   handleSignals();
@@ -337,7 +348,7 @@ std::optional<std::string> PosixTerminal::readEditedLine() {
 
 std::optional<std::string> PosixTerminal::readLine() {
   if (editor_) return readEditedLine();
-  flush();
+  if (!holdsOutputForLinesHere_ || !lines_.ready()) flush();
   while (!lines_.ready()) readMore();
   std::optional<std::string> line = lines_.take();
   if (line && input_ == Input::Piped) {

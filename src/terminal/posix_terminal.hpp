@@ -50,6 +50,12 @@ class PosixTerminal : public Terminal {
   Input input_ = Input::Piped;
   std::unique_ptr<LineEditor> editor_;
   bool outputGone_ = false;
+  // Answers from a pipe or file and output to a file or a device nobody reads as it comes
+  // (/dev/null): the output waits in the buffer while the next line is here already, and goes
+  // out before any read that could wait, so a session typed ahead is written in big pieces.
+  // Output read as it comes is written at every question: its reader may be waiting for the
+  // question, or may have gone, which ends the program there.
+  bool holdsOutputForLinesHere_ = false;
 };
 
 }  // namespace zarn
