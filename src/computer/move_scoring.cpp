@@ -25,12 +25,19 @@ struct Survey {
   int lowOwn = 25;  // lowest index with an own man, 25 when none
 };
 
+// Each end is found from its own side of the board, where it usually lies a few points in.
 Survey survey(const Board& b) {
   Survey s;
-  for (int p = 0; p <= 25; ++p) {
-    if (b[p] < 0) s.farOpp = p;
-    if (s.lowOwn == 25 && b[p] > 0) s.lowOwn = p;
-  }
+  for (int p = 25; p >= 0; --p)
+    if (b[p] < 0) {
+      s.farOpp = p;
+      break;
+    }
+  for (int p = 0; p <= 25; ++p)
+    if (b[p] > 0) {
+      s.lowOwn = p;
+      break;
+    }
   return s;
 }
 

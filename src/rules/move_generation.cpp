@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rules/move_generation.hpp"
 
-#include "rules/board.hpp"
-
 namespace zarn {
 namespace {
 
@@ -29,10 +27,17 @@ bool isLegal(const Board& b, bool allHome, int from, int to) {
   return to == kOff || noManBehind(b, from);
 }
 
-// The board and the dice are read from copies of their own, so that storing the moves does
-// not make them be read again.
-void generateInOwnFrame(GameState& g, bool storeAsO) {
-  const Board b = g.board;
+// The mover's own frame: the board as it is for X, turned for O.
+Board moversBoard(const GameState& g) {
+  if (g.moverSign != kO) return g.board;
+  Board turned;
+  for (int p = 0; p <= 25; ++p) turned[p] = -g.board[25 - p];
+  return turned;
+}
+
+// The moves are found on the mover's board, a copy of its own, so that storing them does not
+// make the board and the dice be read again; O's are stored in the board's own numbers.
+void generateInOwnFrame(GameState& g, const Board& b, bool storeAsO) {
   const std::array<int, 5> slots = g.dieSlots;
   const int diceCount = g.diceCount;
   const bool allHome = g.notAllHome != 1;
@@ -56,12 +61,9 @@ void generateInOwnFrame(GameState& g, bool storeAsO) {
 }  // namespace
 
 void generateMoves(GameState& g) noexcept {
-  g.moveCount = 0;
-  const bool turned = g.moverSign == kO;
-  if (turned) turnBoard(g);
-  g.notAllHome = hasManOutsideHome(g.board) ? 1 : 0;
-  generateInOwnFrame(g, turned);
-  if (turned) turnBoard(g);
+  const Board b = moversBoard(g);
+  g.notAllHome = hasManOutsideHome(b) ? 1 : 0;
+  generateInOwnFrame(g, b, g.moverSign == kO);
 }
 
 }  // namespace zarn
