@@ -7,10 +7,10 @@
 // loop of its own.
 #ifdef ZARN_GOOGLE_BENCHMARK
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #endif
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -109,9 +109,13 @@ BENCHMARK(BM_ComputerStep)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2}});
 // Whole self-play games in one run of the program, in-process.
 constexpr int kGamesPerRun = 100;
 
+const char* const kRecordName = "DORIVORC.DAT";
+constexpr std::size_t kBlock = 128;
+
 struct RunOutput {
   std::vector<std::string> writes;  // every write the program made, in order
   std::size_t bytes = 0;
+  std::vector<std::size_t> recordSizes;  // each game's finished record file
 };
 
 class RecordingTerminal : public zarn::testing::SelfPlayTerminal {
@@ -121,9 +125,20 @@ class RecordingTerminal : public zarn::testing::SelfPlayTerminal {
     SelfPlayTerminal::write(bytes);
     if (recording) out.writes.emplace_back(bytes);
     out.bytes += bytes.size();
+    last_.append(bytes);
+    if (last_.size() > 64) last_.erase(0, last_.size() - 64);
+  }
+  std::optional<std::string> readLine() override {
+    // At AGAIN the game is over and its record file finished (and read by the recap).
+    if (recording && last_.ends_with("AGAIN (YES OR NO)?  "))
+      out.recordSizes.push_back(std::filesystem::file_size(kRecordName));
+    return SelfPlayTerminal::readLine();
   }
   bool recording = false;
   RunOutput out;
+
+ private:
+  std::string last_;  // the end of the output
 };
 
 RunOutput recordedRun() {
@@ -140,6 +155,28 @@ void playGames() {
 
 // Read after each floor run, so that the writes cannot be optimised away.
 volatile char floorLastByte = 0;
+volatile std::size_t floorBytesRead = 0;
+
+// What the record file costs the system, game by game: the old record deleted and the new
+// one made, written a block at a time and closed, then read back whole by the recap.
+void recordFileOnly(const RunOutput& run) {
+  char block[kBlock];
+  std::memset(block, 26, sizeof block);
+  char buf[4096];
+  for (const std::size_t size : run.recordSizes) {
+    ::unlink(kRecordName);
+    int fd = ::open(kRecordName, O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0644);
+    for (std::size_t done = 0; done < size && fd >= 0; done += kBlock)
+      if (::write(fd, block, sizeof block) != static_cast<ssize_t>(sizeof block)) break;
+    ::close(fd);
+    fd = ::open(kRecordName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    for (ssize_t n = 1; n > 0 && fd >= 0;) {
+      n = ::read(fd, buf, sizeof buf);
+      if (n > 0) floorBytesRead = floorBytesRead + static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+  }
+}
 
 // The floor of a game: only writing the same bytes, in the same pieces, to memory.
 void writeOnly(const RunOutput& run) {
@@ -189,12 +226,17 @@ double bestSeconds(auto&& work, int runs) {
   return best;
 }
 
-// FNV-1a of every byte of the fixed workload's output.
+// The signature of every byte of the fixed workload's output.
 std::uint64_t signatureOf(const RunOutput& run) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (const std::string& w : run.writes)
-    for (unsigned char c : w) h = (h ^ c) * 1099511628211ull;
+  std::uint64_t h = zarn::testing::kSignatureStart;
+  for (const std::string& w : run.writes) h = zarn::testing::signatureOf(w, h);
   return h;
+}
+
+std::size_t recordBlocks(const RunOutput& run) {
+  std::size_t blocks = 0;
+  for (const std::size_t size : run.recordSizes) blocks += size / kBlock;
+  return blocks;
 }
 
 // The in-process figures: a game against its floor, and the signature.
@@ -207,6 +249,18 @@ void reportSelfPlay(const RunOutput& run) {
       " per game, ratio %.2f (best of 7 runs and of 21)\n",
       kGamesPerRun, run.bytes, run.writes.size(), 1e6 * game / kGamesPerRun,
       1e6 * floor / kGamesPerRun, game / floor);
+  // The floor of what the program must do besides: its record file on this file system.
+  const double withRecord = bestSeconds(
+      [&run] {
+        writeOnly(run);
+        recordFileOnly(run);
+      },
+      21);
+  std::printf(
+      "with the record file's system calls (%zu games, %zu blocks): floor %.2f us per game,"
+      " ratio %.2f\n",
+      run.recordSizes.size(), recordBlocks(run), 1e6 * withRecord / kGamesPerRun,
+      game / withRecord);
   std::printf("signature: %016llx\n", static_cast<unsigned long long>(signatureOf(run)));
 }
 

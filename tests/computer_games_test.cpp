@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "support/expected_picture.hpp"
+#include "support/self_play.hpp"
 #include "support/session_harness.hpp"
 
 namespace zarn::testing {
@@ -304,6 +306,18 @@ TEST(ComputerGames, DeclinedDoubleEndsTheGameWithTheComputerWinningTheCube) {
   // A declined double writes no doubling line.
   EXPECT_EQ(readFile(dir.path() / "DORIVORC.DAT"),
             recordBytes({"AN-6>4", "AN-6>5", "CO-WINS 1 PTS"}));
+}
+
+// The bench's fixed workload, 100 self-play games, keeps its signature: a change of any byte
+// the program writes in them, or of any move the computer picks, changes it. The examples'
+// transcripts above and in the session tests say what the bytes must be; this number only
+// tells that they stayed the same.
+TEST(ComputerGames, AHundredSelfPlayGamesKeepTheBenchSignature) {
+  ScratchDir dir;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx",
+                static_cast<unsigned long long>(selfPlaySignature(100)));
+  EXPECT_STREQ(hex, "a16687fed1797cef");
 }
 
 }  // namespace

@@ -58,6 +58,25 @@ std::optional<std::string> SelfPlayTerminal::readLine() {
   return answer;
 }
 
+std::uint64_t signatureOf(std::string_view bytes, std::uint64_t from) {
+  std::uint64_t h = from;
+  for (const unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+std::uint64_t selfPlaySignature(int games) {
+  struct Signing : SelfPlayTerminal {
+    using SelfPlayTerminal::SelfPlayTerminal;
+    void write(std::string_view bytes) override {
+      SelfPlayTerminal::write(bytes);
+      signature = signatureOf(bytes, signature);
+    }
+    std::uint64_t signature = kSignatureStart;
+  } terminal(games);
+  runProgram(terminal);
+  return terminal.signature;
+}
+
 std::string selfPlayScript(int games) {
   struct Capture : SelfPlayTerminal {
     using SelfPlayTerminal::SelfPlayTerminal;

@@ -5,6 +5,7 @@
 // the soak test's checks) and through a pipe.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,14 @@ class SelfPlayTerminal : public Terminal {
   std::size_t bytesWritten_ = 0;
   int gamesLeft_;
 };
+
+// FNV-1a of bytes, continued from an earlier signature: the signature of a run's output.
+inline constexpr std::uint64_t kSignatureStart = 1469598103934665603ull;
+std::uint64_t signatureOf(std::string_view bytes, std::uint64_t from = kSignatureStart);
+
+// The signature of all the output of a run of self-play games, in-process. The bench's fixed
+// workload is 100 games: any change of what the program does shows as another number.
+std::uint64_t selfPlaySignature(int games);
 
 // The answers of a run of self-play games, one a line: piped or typed ahead into the real
 // program they play the same games (each answer makes one key check, as in-process). The
