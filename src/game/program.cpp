@@ -1,33 +1,51 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The run: the title and the instructions once, then games until AGAIN is answered no.
+#include <optional>
+
 #include "game/session.hpp"
 
+// The one place where the program's stop is caught: the status it carries, or -1 when the
+// work ended without one. The web edition lets no other function catch an exception
+// (EXCEPTION_CATCHING_ALLOWED in web/CMakeLists.txt), so that no other call pays for being
+// able to unwind; hence a plain name.
+extern "C" int zarn_catch_stop(void (*work)(void*), void* context) {
+  try {
+    work(context);
+  } catch (const zarn::ProgramStop& stop) {
+    return stop.status;
+  }
+  return -1;
+}
+
 namespace zarn {
+namespace {
+
+// The status of the stop that ended the work, or nothing when it ended without one.
+template <typename Work>
+std::optional<int> stopOf(Work work) {
+  const int status = zarn_catch_stop([](void* w) { (*static_cast<Work*>(w))(); }, &work);
+  if (status < 0) return std::nullopt;
+  return status;
+}
+
+void playRun(Session& s) {
+  showTitle(s);
+  offerInstructions(s);
+  do {
+    resetForNewGame(s);
+    askSetupQuestions(s);
+    readyToStart(s);
+  } while (finishGame(s, playTurns(s)));
+}
+
+}  // namespace
 
 int runProgram(Terminal& terminal) {
   Session s(terminal);
-  int status = 0;
-  try {
-    showTitle(s);
-    offerInstructions(s);
-    do {
-      resetForNewGame(s);
-      askSetupQuestions(s);
-      readyToStart(s);
-    } while (finishGame(s, playTurns(s)));
-  } catch (const ProgramStop& stop) {
-    status = stop.status;
-  }
+  int status = stopOf([&s] { playRun(s); }).value_or(0);
   // Whatever stopped the run, the record file keeps its layout.
-  try {
-    s.record.closeRecord();
-  } catch (const ProgramStop& stop) {
-    status = stop.status;
-  }
-  try {
-    terminal.flush();
-  } catch (const ProgramStop&) {
-  }
+  status = stopOf([&s] { s.record.closeRecord(); }).value_or(status);
+  stopOf([&terminal] { terminal.flush(); });
   return status;
 }
 

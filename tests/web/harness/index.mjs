@@ -97,7 +97,7 @@ export const ENGINES = [
   { name: 'webkit', launch: launchWebKit, about: 'WebKitGTK over W3C WebDriver (WebKitWebDriver)' },
 ];
 
-const BUILD_DIR = path.resolve(REPO, process.env.ZARN_WEB_BUILD_DIR || path.join('build', 'web'));
+export const BUILD_DIR = path.resolve(REPO, process.env.ZARN_WEB_BUILD_DIR || path.join('build', 'web'));
 export const SITE = path.resolve(process.env.ZARN_WEB_SITE || path.join(BUILD_DIR, 'site'));
 export const ARTIFACTS = path.resolve(process.env.ZARN_WEB_ARTIFACTS || path.join(BUILD_DIR, 'web-tests'));
 // The program's folder in the page (its files' names there are /zarn/NAME).
