@@ -3,7 +3,7 @@
 
 #include <emscripten.h>
 
-// The page's side (web/page.js) is Module.zarnPage.
+// The page's side (web/page/runs.js, programSide) is Module.zarnPage.
 
 EM_JS(void, pageWrite, (const char* bytes, std::size_t size), {
   Module.zarnPage.write(HEAPU8.slice(bytes, bytes + size));
@@ -13,6 +13,19 @@ EM_JS(void, pageWrite, (const char* bytes, std::size_t size), {
 // whole line typed ahead waits for it.
 EM_JS(void, pageQuestionAsked, (), {
   Module.zarnPage.questionAsked();
+});
+
+// The number of key checks when the first key of the answer is there already, else 0 (the
+// program then waits for pageWaitForFirstKey). Synchronous: a game typed ahead is not
+// suspended at every question.
+EM_JS(std::uint32_t, pageFirstKeyNow, (), {
+  return Module.zarnPage.firstKeyNow();
+});
+
+// The length in bytes of the next line when it can be taken at once, else -1 (the program
+// then waits for pageNextLine).
+EM_JS(int, pageNextLineNow, (), {
+  return Module.zarnPage.nextLineNow();
 });
 
 // Resolves, when the first key of the answer is there, to the number of key checks the wait
@@ -64,13 +77,16 @@ void BrowserTerminal::beginQuestion() {
 std::uint32_t BrowserTerminal::waitForFirstKey() {
   flush();
   beginQuestion();
+  if (const std::uint32_t checks = pageFirstKeyNow(); checks > 0) return checks;
   return pageWaitForFirstKey();
 }
 
 std::optional<std::string> BrowserTerminal::readLine() {
   flush();
   beginQuestion();
-  std::string typed(static_cast<std::size_t>(pageNextLine()), '\0');
+  int length = pageNextLineNow();
+  if (length < 0) length = pageNextLine();
+  std::string typed(static_cast<std::size_t>(length), '\0');
   const bool typedAhead = pageTakeLine(typed.data()) != 0;
   asking_ = false;
   std::string line = takenLine(typed);

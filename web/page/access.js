@@ -21,6 +21,18 @@ function spoken(text) {
   return text.replace(/\t/g, ' ').replace(/[\x00-\x1f\x7f]/g, '').trim();
 }
 
+// The last line said of the whole lines of text from start to the line end at last, in a list
+// of one, or an empty list when they are all blank.
+function lastSaid(text, start, last) {
+  for (let end = last; end >= start;) {
+    const begin = text.lastIndexOf('\n', end - 1) + 1;
+    const said = spoken(text.slice(Math.max(begin, start), end));
+    if (said !== '') return [said];
+    end = begin - 1;
+  }
+  return [];
+}
+
 // The program's output as lines of text. CR LF (or LF) ends a line. A question ends its line
 // too: the answer typed at it is drawn by the page, and the echo of a line typed ahead of it
 // is left out. The part of a line before a description is given out with the description,
@@ -37,8 +49,9 @@ class OutputLines {
     this.skipEcho = false;  // the echo of a line typed ahead is still to end
   }
 
-  // The lines the bytes end.
-  write(bytes) {
+  // The lines the bytes end; with onlyLast, only the last of them (none when none is said):
+  // what is kept while the mode is off, found from the end without going through the rest.
+  write(bytes, { onlyLast = false } = {}) {
     const text = this.decoder.decode(bytes, { stream: true });
     const ended = [];
     let start = 0;
@@ -50,9 +63,15 @@ class OutputLines {
       } else {
         this.tellRest(ended);
       }
+      if (onlyLast) {
+        const last = text.lastIndexOf('\n');
+        if (last > end) ended.push(...lastSaid(text, end + 1, last));
+        start = last + 1;
+        break;
+      }
     }
     this.line += text.slice(start);
-    return ended;
+    return onlyLast ? ended.slice(-1) : ended;
   }
 
   // The question, which is the line written so far (the part not given out yet).
@@ -147,7 +166,7 @@ export class ScreenReaderMode {
   }
 
   programWrote(bytes) {
-    this.add(this.lines.write(bytes));
+    this.add(this.lines.write(bytes, { onlyLast: !this.on }));
   }
 
   questionAsked() {

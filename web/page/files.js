@@ -48,6 +48,7 @@
 //                                          stored (never rejects)
 //   files.beforeLine()                     null, or a Promise while the folder is brought up
 //                                          to date with what other tabs stored
+//   files.mustReadIn()                     whether beforeLine() has that to do
 //   files.recordBytes()                    DORIVORC.DAT of the current run, or null
 //   await files.snapshot()                 { name: Uint8Array } as the store keeps them now
 //   files.live()                           a Promise: the run opened on scratch reads and
@@ -454,9 +455,14 @@ export class Files {
     return waiting;
   }
 
+  // Whether the folder is to be brought up to date before the next line.
+  mustReadIn() {
+    if (!this.run || this.scratch || this.state === 'unavailable') return false;
+    return this.everyLine || this.markEverything || this.marked.size > 0;
+  }
+
   beforeLine() {
-    if (!this.run || this.scratch || this.state === 'unavailable') return null;
-    if (!this.everyLine && !this.markEverything && this.marked.size === 0) return null;
+    if (!this.mustReadIn()) return null;
     const run = this.run;
     return this.queue(() => this.bringUpToDate(run, {}));
   }

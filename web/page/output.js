@@ -32,9 +32,14 @@ export class Output {
     }
   }
 
+  // Whether the program is to wait for the terminal to catch up.
+  mustCatchUp() {
+    return this.waiting > HIGH_WATER;
+  }
+
   // A Promise to wait on when too much is waiting, else null.
   tooMuchWaiting() {
-    if (this.waiting <= HIGH_WATER) return null;
+    if (!this.mustCatchUp()) return null;
     if (!this.drain) {
       this.drain = new Promise((resolve) => {
         this.drainedNow = resolve;

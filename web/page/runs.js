@@ -216,6 +216,32 @@ export class Runs {
         }
       },
       keyTyped: () => this.keyTyped(),
+      // The key checks when the first key is there already (or a resumed game's journal
+      // says), else 0, and the length of the next line when it can be taken at once, else
+      // -1: a game typed ahead goes on without the program being suspended at every
+      // question. Otherwise the program waits for waitForFirstKey and nextLine.
+      firstKeyNow: () => {
+        if (run.gone) return 0;
+        if (run.replay) {
+          run.checks = run.replay.entries[run.replay.at][0];
+          return run.checks;
+        }
+        if (!this.keyTyped()) return 0;
+        run.checks = 1;
+        return 1;
+      },
+      nextLineNow: () => {
+        if (run.gone) return -1;
+        if (run.replay) {
+          const { replay } = run;
+          if (performance.now() - replay.sliceStart > REPLAY_SLICE) return -1;
+          return replay.entries[replay.at][1].length;
+        }
+        if (this.lines.length === 0 || this.files.mustReadIn() || this.output.mustCatchUp()) {
+          return -1;
+        }
+        return this.lines[0].bytes.length;
+      },
       // Nothing runs while the question waits: the wait ends with the next key event.
       waitForFirstKey: () => {
         if (run.gone) return never();
