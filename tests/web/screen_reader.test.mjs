@@ -134,6 +134,22 @@ forEachBrowser('the log holds every line once, the questions and the positions',
   });
 });
 
+// Turned on during a game whose first answers were typed ahead with the mode off: from the
+// question it is turned on at, the log holds what it would hold had it been on from the start.
+forEachBrowser('turned on during a game, the log goes on from the question', async (b) => {
+  const before = 4;  // answers typed ahead with the mode off, all before the first picture
+  const atSwitch = expectedLog(SESSION, before, []);
+  const typed = `${SESSION.answers.slice(0, before).join('\n')}\n`;
+  await b.open({ typeahead: typed });
+  await b.waitQuestion(SESSION.questions()[before].prompt.trimEnd(), -1);
+  await b.click('#screen-reader');
+  await waitForQuestion(b, atSwitch.question);
+  await b.play(SESSION.questions().slice(before, ANSWERED));
+  const from = atSwitch.log.length - 1;
+  const r = await waitForQuestion(b, EXPECTED.question, EXPECTED.log.length - from);
+  assertLines(r.lines, EXPECTED.log.slice(from), 'the log from the question it was turned on at');
+});
+
 // A game resumed after a reload is not said again from the start: the log holds the question
 // the game waits at, and the answer field is named after it.
 forEachBrowser('a resumed game says the question it waits at', async (b) => {
