@@ -15,13 +15,6 @@ std::string finishedRecord(const std::string& path) {
   return readSmallFile(path, kLargestRecord).value_or(std::string());
 }
 
-// Adds every text the reader gives to line, each followed by a colon. Nothing here is to be
-// undone should a call throw, so in the web edition (JavaScript-based exceptions) these are
-// plain calls; kept out of line, where the recap's strings would make each a trampoline.
-[[gnu::noinline]] void listTexts(RecordReader& reader, std::string& line) {
-  while (reader.appendRecord(line)) line += ':';
-}
-
 }  // namespace
 
 int RecordReader::next() {
@@ -84,7 +77,7 @@ void showRecap(GameState& g, Console& console, const RecordFile& record) {
   // The texts, each followed by a colon, go out as one piece.
   std::string line;
   line.reserve(bytes.size());
-  listTexts(reader, line);
+  while (reader.appendRecord(line)) line += ':';
   console.printText(line);
   console.endLine();
   g.answer = console.askText("CONTINUE (Y/N)? ");
