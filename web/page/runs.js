@@ -183,6 +183,18 @@ export class Runs {
 
   // The side of the page one run's program sees.
   programSide(run) {
+    // The key checks when the first key is there already (or a resumed game's journal says),
+    // else 0.
+    const firstKeyNow = () => {
+      if (run.gone) return 0;
+      if (run.replay) {
+        run.checks = run.replay.entries[run.replay.at][0];
+        return run.checks;
+      }
+      if (!this.keyTyped()) return 0;
+      run.checks = 1;
+      return 1;
+    };
     return {
       write: (bytes) => {
         if (run.gone) return;
@@ -216,20 +228,10 @@ export class Runs {
         }
       },
       keyTyped: () => this.keyTyped(),
-      // The key checks when the first key is there already (or a resumed game's journal
-      // says), else 0, and the length of the next line when it can be taken at once, else
-      // -1: a game typed ahead goes on without the program being suspended at every
-      // question. Otherwise the program waits for waitForFirstKey and nextLine.
-      firstKeyNow: () => {
-        if (run.gone) return 0;
-        if (run.replay) {
-          run.checks = run.replay.entries[run.replay.at][0];
-          return run.checks;
-        }
-        if (!this.keyTyped()) return 0;
-        run.checks = 1;
-        return 1;
-      },
+      // The first key's checks, and the length of the next line when it can be taken at
+      // once, else -1: a game typed ahead goes on without the program being suspended at
+      // every question. Otherwise the program waits for waitForFirstKey and nextLine.
+      firstKeyNow,
       nextLineNow: () => {
         if (run.gone) return -1;
         if (run.replay) {
@@ -245,14 +247,7 @@ export class Runs {
       // Nothing runs while the question waits: the wait ends with the next key event.
       waitForFirstKey: () => {
         if (run.gone) return never();
-        if (run.replay) {
-          run.checks = run.replay.entries[run.replay.at][0];
-          return run.checks;
-        }
-        if (this.keyTyped()) {
-          run.checks = 1;
-          return 1;
-        }
+        if (run.replay || this.keyTyped()) return firstKeyNow();
         const start = performance.now();
         return new Promise((resolve) => {
           this.keyWanted = resolve;
