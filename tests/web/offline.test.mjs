@@ -32,28 +32,47 @@ const CHROMIUM_ONLY = { only: ['chromium'], why: 'takes the network away through
 
 // -- in the page ------------------------------------------------------------------------------
 
-// The caches the site keeps, with the addresses each holds, once the page's service worker is
-// active and controls it (null before).
-function keptCaches(b) {
-  return b.evaluate(async () => {
+// The site's service worker as the page sees it: the states of its registration's workers,
+// whether one controls the page, and the names of the caches the site keeps. Once the worker is
+// settled (activated, controlling the page, no newer one installing or waiting) the addresses
+// that the cache named cacheName holds are read too; no other cache is opened, as opening one
+// that an activation is deleting makes it again, empty.
+function workerState(b, cacheName) {
+  return b.evaluate(async (name) => {
     const reg = await navigator.serviceWorker.getRegistration();
-    if (!reg || !reg.active || reg.installing || reg.waiting || !navigator.serviceWorker.controller) return null;
-    const out = {};
-    for (const name of await caches.keys()) {
-      const cache = await caches.open(name);
-      out[name] = (await cache.keys()).map((r) => r.url).sort();
+    const state = {
+      active: reg?.active?.state ?? null,
+      installing: reg?.installing?.state ?? null,
+      waiting: reg?.waiting?.state ?? null,
+      controlled: Boolean(navigator.serviceWorker.controller),
+      caches: (await caches.keys()).sort(),
+      files: null,
+    };
+    state.settled = state.active === 'activated' && !state.installing && !state.waiting && state.controlled;
+    if (state.settled && state.caches.includes(name)) {
+      state.files = (await (await caches.open(name)).keys()).map((r) => r.url).sort();
     }
-    return out;
-  });
+    return state;
+  }, cacheName);
 }
 
-// Until the kept caches are exactly { the build's cache: the build's files }.
-function waitKept(b, worker, what) {
-  const want = { [worker.cache]: worker.files.map((f) => new URL(f, b.url).href).sort() };
-  return b.wait(async () => {
-    const kept = await keptCaches(b);
-    return JSON.stringify(kept) === JSON.stringify(want) ? kept : null;
-  }, what);
+// Until the worker is settled and the site keeps exactly the build's cache with the build's
+// files in it; a time-out says what the worker stood at last.
+async function waitKept(b, worker, what) {
+  const files = worker.files.map((f) => new URL(f, b.url).href).sort();
+  let last = null;
+  try {
+    return await b.wait(async () => {
+      last = await workerState(b, worker.cache);
+      const kept = last.settled && JSON.stringify(last.caches) === JSON.stringify([worker.cache])
+        && JSON.stringify(last.files) === JSON.stringify(files);
+      return kept ? last : null;
+    }, what);
+  } catch (error) {
+    error.message += `\nthe worker last: ${JSON.stringify({ ...last, files: last?.files?.length ?? null })}, ` +
+      `wanted ${worker.cache} with ${files.length} files`;
+    throw error;
+  }
 }
 
 // What reached the server after mark (a count of its log), the browser's own checks for a
@@ -73,7 +92,7 @@ forEachBrowser('one visit, then the page plays with no network', async (b) => {
   const worker = workerOf();
   await b.open({ typeahead: '' });
   const kept = await waitKept(b, worker, "the site's files kept in the build's cache");
-  assert.deepEqual(Object.keys(kept), [CACHE_PREFIX + worker.hash]);
+  assert.deepEqual(kept.caches, [CACHE_PREFIX + worker.hash]);
   // The manifest as Chromium reads it: no errors, and nothing that keeps the page from being
   // installed as an app.
   const manifest = await b.cdp('Page.getAppManifest');
@@ -99,8 +118,16 @@ forEachBrowser('one visit, then the page plays with no network', async (b) => {
   }
 }, CHROMIUM_ONLY);
 
-forEachBrowser('a rebuilt site is served at the next visit and replaces the kept one', async (b) => {
+// The browser's own checks for a newer sw.js are not the test's to time: WebKit makes the check
+// of a load a second after it (the check of the half-uploaded load may still be to come, or be
+// installing, when the whole upload is made), makes none for a load while that second runs, and
+// drops one while another is still installing. So the case reads what is kept only once no
+// worker is installing or waiting, asks for the check of the whole upload itself (a check the
+// page asks for runs after those in progress), and removes its copy of the site only once its
+// servers have closed: a check still to come then finds no server rather than a 404.
+forEachBrowser('a rebuilt site is served at the next visit and replaces the kept one', async (b, t) => {
   const site = copyOfSite();
+  t.after(() => site.remove());
   try {
     const server = await serveForCase(b, site.dir);
     const first = workerOf(site.dir);
@@ -131,14 +158,13 @@ forEachBrowser('a rebuilt site is served at the next visit and replaces the kept
       });
     });
     assert.equal(outcome, 'redundant', 'the worker of a half-uploaded build');
-    const afterHalf = await keptCaches(b);
-    assert.ok(afterHalf, 'the first build still active after a half upload');
-    assert.deepEqual(Object.keys(afterHalf), [first.cache], 'the caches after a half upload');
+    await waitKept(b, first, 'the first build still kept after a half upload, with no check of it installing');
 
     // Uploaded whole: the new page/main.js is served at once, and replaces the kept copy.
     fs.writeFileSync(main, marked);
     await b.reload({ typeahead: '' });
     assert.equal(await b.evaluate(() => document.body.dataset.rebuilt ?? null), 'yes', 'the rebuilt module, online');
+    await b.evaluate(async () => { await (await navigator.serviceWorker.getRegistration()).update(); });
     await waitKept(b, next, 'the rebuilt site kept, the old build dropped');
 
     // With no network the kept copy is the new build (where the network can be taken away).
@@ -152,7 +178,6 @@ forEachBrowser('a rebuilt site is served at the next visit and replaces the kept
     assert.deepEqual(requestsSince(server, mark), [], 'requests that reached the server while offline');
   } finally {
     if (b.engine === 'chromium') await giveNetworkBack(b);
-    site.remove();
   }
 });
 
