@@ -13,6 +13,11 @@
 // half uploaded, or a proxy that altered a file, is not kept: the old copy stays), and its
 // activation deletes the caches of older builds.
 //
+// A new build takes over from the worker of an older one only when a page of the site asks
+// for it, once the page has all it loads (web/page/offline.js), or when no page of the site is
+// open: an activation ends the older worker, and in WebKit with it the answers it is still
+// giving a page that loads, whose modules then never run.
+//
 // The worker script itself is kept by the browser with the registration, not in the cache.
 
 const SITE_HASH = '@ZARN_SITE_HASH@';
@@ -66,8 +71,14 @@ async function dropOlderBuilds() {
     .map((name) => caches.delete(name)));
 }
 
+const TAKE_OVER = 'zarn-take-over';
+
 self.addEventListener('install', (event) => {
-  event.waitUntil(keepSite().then(() => self.skipWaiting()));
+  event.waitUntil(keepSite());
+});
+
+self.addEventListener('message', (event) => {
+  if (event.data === TAKE_OVER) event.waitUntil(self.skipWaiting());
 });
 
 self.addEventListener('activate', (event) => {

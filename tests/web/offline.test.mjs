@@ -6,10 +6,12 @@
 // page can be installed as an app, and with no network it loads and plays an example session
 // byte for byte. A rebuilt site (all engines) is served at the next visit online and replaces
 // the kept copy, while a site caught half uploaded (a new sw.js beside an old file) is not
-// kept; with no network (Chromium) the kept copy is the new build. Embedded (all engines): in
-// a frame sandboxed with allow-same-origin on a page of another origin the page plays, takes
-// real keys and downloads the record; without allow-same-origin #status says what the page
-// needs. The zip: exactly the site's files, as built.
+// kept; with no network (Chromium) the kept copy is the new build. A newer build's worker
+// waits while a page still loads through the older one, and takes over once it has loaded
+// (all engines). Embedded (all engines): in a frame sandboxed with allow-same-origin on a page
+// of another origin the page plays, takes real keys and downloads the record; without
+// allow-same-origin #status says what the page needs. The zip: exactly the site's files, as
+// built.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -18,7 +20,7 @@ import zlib from 'node:zlib';
 import { test } from 'node:test';
 
 import {
-  Example, RECORD, REPO, SITE, Screen, assertScreen, forEachBrowser,
+  Example, RECORD, REPO, SITE, Screen, assertScreen, forEachBrowser, sleep,
 } from './harness/index.mjs';
 import { readScreen, readStoredFile } from './harness/page_scripts.mjs';
 import {
@@ -179,6 +181,43 @@ forEachBrowser('a rebuilt site is served at the next visit and replaces the kept
   } finally {
     if (b.engine === 'chromium') await giveNetworkBack(b);
   }
+});
+
+// The worker of a newer build does not take over while a page of the site still loads through
+// the older one (an activation ends the older worker and, in WebKit, the answers it is still
+// giving: the page's modules then never run). A page opened with ?typeahead has not started its
+// program until zarnTypeAhead is called, so it counts as loading until then.
+forEachBrowser('a newer build waits until the page has loaded, then takes over', async (b, t) => {
+  const site = copyOfSite();
+  t.after(() => site.remove());
+  await serveForCase(b, site.dir);
+  const first = workerOf(site.dir);
+  await b.driver.open(`${b.url}index.html?typeahead`);
+  await waitKept(b, first, 'the first build kept (no older worker to wait for)');
+  assert.equal(await b.state(), 'loading', 'the program not started yet');
+
+  const main = site.file('page/main.js');
+  fs.writeFileSync(main, `${fs.readFileSync(main, 'utf8')}document.body.dataset.rebuilt = 'yes';\n`);
+  const next = site.rebuild();
+  const installed = await b.evaluate(async () => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    await reg.update();
+    const w = reg.installing;
+    if (!w) return 'no new worker';
+    return new Promise((resolve) => {
+      const settled = () => ['installed', 'redundant', 'activated'].includes(w.state);
+      if (settled()) resolve(w.state);
+      w.addEventListener('statechange', () => settled() && resolve(w.state));
+    });
+  });
+  assert.equal(installed, 'installed', 'the newer build installed');
+  await sleep(1000);
+  const loading = await workerState(b, first.cache);
+  assert.deepEqual([loading.active, loading.waiting, loading.caches.includes(first.cache), loading.controlled],
+    ['activated', 'installed', true, true], 'while the page loads: the first build active, the newer one waiting');
+
+  await b.begin('');
+  await waitKept(b, next, 'the newer build taken over once the page has loaded, the old build dropped');
 });
 
 // -- embedded in a portal ---------------------------------------------------------------------
