@@ -11,7 +11,6 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { Example, RECORD, REPO, assertScreen, forEachBrowser, sleep } from './harness/index.mjs';
-import { anotherTab } from './harness/tabs.mjs';
 import {
   chord, emulatePhone, endPhone, layoutFacts, putOnClipboard, readClipboard, setInnerSize,
   settleLayout,
@@ -102,45 +101,19 @@ forEachBrowser('the control the keyboard reaches shows a focus ring, and so does
   assert.deepEqual({ outline, width }, { outline: 'solid', width: '2px' }, 'the ring round the terminal');
   await b.keys('ESCAPE', 'TAB');
   assert.deepEqual(await b.evaluate(focusRing, '#test-after'), { visible: true, outline: 'solid', width: '2px' });
-}, { skip: { firefox: 'Firefox driven over WebDriver BiDi does not count its key events as keyboard navigation: :focus-visible never matches' } });
-
-// The keys of a player reach a tab that has the window's focus. Headless Firefox gives none to
-// the tab its window opens with (document.hasFocus() is false there until some later load, so
-// whether it has it depends on the cases run before), and in a document without the focus
-// Enter on the focused button presses nothing; a tab opened for the case has it. Runs fn(tab):
-// in Firefox in another tab of b's browser, whose focus is checked and whose watcher must find
-// nothing either; in the other engines in b.
-async function withFocusedTab(b, fn) {
-  if (b.engine !== 'firefox') {
-    await fn(b);
-    return;
-  }
-  const tab = await anotherTab(b);
-  let ok = false;
-  try {
-    assert.equal(await tab.evaluate(() => document.hasFocus()), true, "the new tab has the window's focus");
-    await fn(tab);
-    ok = true;
-  } finally {
-    const problems = await tab.problems().catch((e) => [`the watcher of the focused tab: ${e.message}`]);
-    await tab.close();
-    if (ok) assert.deepEqual(problems, [], `the focused tab's requests and console:\n${problems.join('\n')}`);
-  }
-}
+});
 
 forEachBrowser('at the end Play again is reached with the keyboard', async (b) => {
   const ex = new Example('04-against-the-computer-level-2');
   assert.ok(ex.ends, 'a session that ends');
-  await withFocusedTab(b, async (tab) => {
-    await tab.open({ typeahead: ex.input.toString('latin1') });
-    await tab.wait(async () => (await tab.state()) === 'ended' && (await tab.element('#again'))?.shown,
-      'the end of the session and Play again', { timeout: 90000 });
-    await tab.focus();
-    await tab.keys('ESCAPE', 'TAB');
-    assert.equal(await tab.evaluate(focused), 'again');
-    await chord(tab, [], 'Enter');
-    await tab.waitQuestion(FIRST, -1);
-  });
+  await b.open({ typeahead: ex.input.toString('latin1') });
+  await b.wait(async () => (await b.state()) === 'ended' && (await b.element('#again'))?.shown,
+    'the end of the session and Play again', { timeout: 90000 });
+  await b.focus();
+  await b.keys('ESCAPE', 'TAB');
+  assert.equal(await b.evaluate(focused), 'again');
+  await chord(b, [], 'Enter');
+  await b.waitQuestion(FIRST, -1);
 }, { timeout: 120000 });
 
 // -- the clipboard ----------------------------------------------------------------------------

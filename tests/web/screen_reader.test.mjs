@@ -209,11 +209,6 @@ forEachBrowser('the switch is reached with Tab and pressed with Space', async (b
     return now.switchOn ? now : null;
   }, 'Space to turn the switch on');
   assert.deepEqual([r.switchOn, r.hidden, r.lines], [true, false, [FIRST_QUESTION]], 'on at the question');
-}, {
-  skip: {
-    firefox: 'the harness\'s Firefox tab has no window focus (document.hasFocus() is false), and ' +
-      'there Space presses no control',
-  },
 });
 
 // The choice outlasts a reload, and so does turning it off. Off, the log is out of the tree

@@ -61,8 +61,12 @@ export async function launchFirefox(extraPrefs = {}) {
     extraPrefsFirefox: { ...prefs(downloads), ...extraPrefs },
     protocolTimeout: 60000,
   });
-  const [page] = await browser.pages();
-  const driver = new FirefoxDriver('firefox', browser, page ?? await browser.newPage(), dir);
+  // A tab opened here: headless Firefox gives the tab it starts with no window focus
+  // (document.hasFocus() stays false), and there Enter or Space on a button presses nothing.
+  const [first] = await browser.pages();
+  const page = await browser.newPage();
+  await first?.close();
+  const driver = new FirefoxDriver('firefox', browser, page, dir);
   await driver.start();
   return driver;
 }
