@@ -3,7 +3,10 @@
 
 #include <emscripten.h>
 
-// The page's side (web/page/runs.js, programSide) is Module.zarnPage.
+// The page's side (web/page/runs.js, programSide) is Module.zarnPage. The JavaScript bodies
+// are laid out as JavaScript.
+
+// clang-format off
 
 EM_JS(void, pageWrite, (const char* bytes, std::size_t size), {
   Module.zarnPage.write(HEAPU8.slice(bytes, bytes + size));
@@ -55,6 +58,8 @@ EM_JS(void, pageDescribe, (const char* text, std::size_t size), {
 EM_JS(void, pageProgramEnded, (int status), {
   Module.zarnPage.programEnded(status);
 });
+
+// clang-format on
 
 namespace zarn {
 
