@@ -332,9 +332,7 @@ int reportWholeProcess(const RunOutput& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string scriptFlag = "--self-play-script=";
   const std::string arg1 = argc == 2 ? argv[1] : "";
-  const bool scriptOnly = arg1.rfind(scriptFlag, 0) == 0;
   // Only the in-process self-play figures (for comparing the native and the web builds);
   // the only figures there are under Emscripten.
   [[maybe_unused]] const bool selfPlayOnly = arg1 == "--self-play-only";
@@ -343,26 +341,20 @@ int main(int argc, char** argv) {
   if (!mkdtemp(dir.data())) return 1;
   std::filesystem::current_path(dir);
   int status = 0;
-  if (scriptOnly) {
-    const std::string script =
-        zarn::testing::selfPlayScript(std::stoi(arg1.substr(scriptFlag.size())));
-    std::fwrite(script.data(), 1, script.size(), stdout);
-  } else {
 #ifdef ZARN_GOOGLE_BENCHMARK
-    if (!selfPlayOnly) {
-      benchmark::Initialize(&argc, argv);
-      benchmark::RunSpecifiedBenchmarks();
-    }
-#endif
-    const RunOutput run = recordedRun();
-    reportSelfPlay(run);
-#ifdef ZARN_GOOGLE_BENCHMARK
-    if (!selfPlayOnly) {
-      status = reportWholeProcess(run);
-      benchmark::Shutdown();
-    }
-#endif
+  if (!selfPlayOnly) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
   }
+#endif
+  const RunOutput run = recordedRun();
+  reportSelfPlay(run);
+#ifdef ZARN_GOOGLE_BENCHMARK
+  if (!selfPlayOnly) {
+    status = reportWholeProcess(run);
+    benchmark::Shutdown();
+  }
+#endif
   std::fflush(stdout);
   std::filesystem::current_path("/");
   std::filesystem::remove_all(dir);
