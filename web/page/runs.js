@@ -28,6 +28,11 @@ const REPLAY_SLICE = 50;
 // Line ends a replay keeps beyond the terminal's rows and scrollback.
 const EXTRA_ROWS = 256;
 
+// Whether a replay has run for its slice and is to let the page run.
+function sliceOver(replay) {
+  return performance.now() - replay.sliceStart > REPLAY_SLICE;
+}
+
 // The terminal's contents as text that draws them again on an empty terminal of the same
 // size: every row up to the cursor's, a row that goes on in the next one (a long line
 // wrapped) in full, the others up to their last character and CR LF.
@@ -235,9 +240,8 @@ export class Runs {
       nextLineNow: () => {
         if (run.gone) return -1;
         if (run.replay) {
-          const { replay } = run;
-          if (performance.now() - replay.sliceStart > REPLAY_SLICE) return -1;
-          return replay.entries[replay.at][1].length;
+          if (sliceOver(run.replay)) return -1;
+          return run.replay.entries[run.replay.at][1].length;
         }
         if (this.lines.length === 0 || this.files.mustReadIn() || this.output.mustCatchUp()) {
           return -1;
@@ -369,7 +373,7 @@ export class Runs {
 
   async replayNextLine(run) {
     const replay = run.replay;
-    if (performance.now() - replay.sliceStart > REPLAY_SLICE) {
+    if (sliceOver(replay)) {
       await new Promise((resolve) => setTimeout(resolve, 0));
       replay.sliceStart = performance.now();
       if (run.gone) return never();
