@@ -125,20 +125,15 @@ class RecordingTerminal : public zarn::testing::SelfPlayTerminal {
     SelfPlayTerminal::write(bytes);
     if (recording) out.writes.emplace_back(bytes);
     out.bytes += bytes.size();
-    last_.append(bytes);
-    if (last_.size() > 64) last_.erase(0, last_.size() - 64);
   }
   std::optional<std::string> readLine() override {
     // At AGAIN the game is over and its record file finished (and read by the recap).
-    if (recording && last_.ends_with("AGAIN (YES OR NO)?  "))
+    if (recording && sinceLastAnswer().ends_with("AGAIN (YES OR NO)?  "))
       out.recordSizes.push_back(std::filesystem::file_size(kRecordName));
     return SelfPlayTerminal::readLine();
   }
   bool recording = false;
   RunOutput out;
-
- private:
-  std::string last_;  // the end of the output
 };
 
 RunOutput recordedRun() {

@@ -30,6 +30,8 @@ class SelfPlayTerminal : public Terminal {
   std::optional<std::string> readLine() override;
 
   std::size_t bytesWritten() const { return bytesWritten_; }
+  // The output since the last answer: the question that waits ends it.
+  const std::string& sinceLastAnswer() const { return tail_; }
 
  private:
   std::string tail_;  // output since the last answer
