@@ -8,13 +8,14 @@ namespace zarn {
 const Board kStartingPosition = {0,  2, 0, 0, 0, 0, -5, 0, -3, 0, 0, 0,  5,
                                  -5, 0, 0, 0, 3, 0, 5,  0, 0,  0, 0, -2, 0};
 
+Board mirrored(const Board& b) noexcept {
+  Board m;
+  for (int p = 0; p <= 25; ++p) m[p] = -b[25 - p];
+  return m;
+}
+
 void turnBoard(GameState& g) noexcept {
-  for (int i = 0; i <= 12; ++i) {
-    const int a = g.board[i];
-    const int b = g.board[25 - i];
-    g.board[i] = -b;
-    g.board[25 - i] = -a;
-  }
+  g.board = mirrored(g.board);
   std::swap(g.oOff, g.xOff);
 }
 

@@ -8,7 +8,11 @@ namespace zarn {
 
 extern const Board kStartingPosition;
 
-// Every man of side s on index p becomes a man of side -s on 25 - p; oOff and xOff swap.
+// The board seen from the other side: every man of side s on index p becomes a man of side
+// -s on 25 - p.
+Board mirrored(const Board& b) noexcept;
+
+// The board mirrored, and oOff and xOff swapped.
 void turnBoard(GameState& g) noexcept;
 
 // diceCount and the die slots for die1 >= die2: four equal slots for a double.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rules/move_generation.hpp"
 
+#include "rules/board.hpp"
+
 namespace zarn {
 namespace {
 
@@ -25,14 +27,6 @@ bool isLegal(const Board& b, bool allHome, int from, int to) {
   if (to < kOff) return b[to] >= -1;
   if (!allHome) return false;
   return to == kOff || noManBehind(b, from);
-}
-
-// The mover's own frame: the board as it is for X, turned for O.
-Board moversBoard(const GameState& g) {
-  if (g.moverSign != kO) return g.board;
-  Board turned;
-  for (int p = 0; p <= 25; ++p) turned[p] = -g.board[25 - p];
-  return turned;
 }
 
 // The moves are found on the mover's board, a copy of its own, so that storing them does not
@@ -61,7 +55,7 @@ void generateInOwnFrame(GameState& g, const Board& b, bool storeAsO) {
 }  // namespace
 
 void generateMoves(GameState& g) noexcept {
-  const Board b = moversBoard(g);
+  const Board b = g.moverSign == kO ? mirrored(g.board) : g.board;  // the mover's own frame
   g.notAllHome = hasManOutsideHome(b) ? 1 : 0;
   generateInOwnFrame(g, b, g.moverSign == kO);
 }
