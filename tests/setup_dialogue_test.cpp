@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/session.hpp"
+#include "support/decimal_generator.hpp"
 #include "support/session_harness.hpp"
 #include "terminal/scripted_terminal.hpp"
 
@@ -98,23 +99,6 @@ void firstPictureToDiceQuestion(Dialogue& d, const std::string& nameO, const std
   d.line("21" + blanks(26) + "4   TURN NO. 1 ");
   d.line("22" + blanks(26) + "3   " + mover + "'S DICE ROLL IS (#,#)?  ");
 }
-
-// The decimal generator and its dice, written out from their definition so that the
-// roll-off can be worked out independently of the program.
-struct DecimalGenerator {
-  std::uint32_t state;
-  std::int64_t next() {
-    std::int64_t pairs[7];
-    for (std::int64_t& q : pairs) {
-      state = (state * 12949 + 6925) % 32768;
-      q = state / 328;
-    }
-    std::int64_t n = 0;
-    for (int i = 6; i >= 0; --i) n = n * 100 + pairs[i];
-    return n;
-  }
-  int die() { return static_cast<int>(1 + (6 * next()) / 100000000000000); }
-};
 
 TEST(SetupDialogue, TheGeneratorOfTheTestGivesTheKnownValues) {
   DecimalGenerator g{0};
