@@ -2,8 +2,9 @@
 #include "commands/board_setup.hpp"
 
 #include <cmath>
+#include <string>
 
-#include "console/fields.hpp"
+#include "text/fields.hpp"
 
 namespace zarn {
 namespace {
@@ -11,15 +12,15 @@ namespace {
 constexpr int kMaxMenPerPlacement = 15;
 
 // Stores the placement; false when the point is outside what the side can hold.
-bool storePlacement(GameState& g, int men, double point) {
+bool storePlacement(Position& p, int men, double point) {
   if (men < 0 && point == 0) {
-    g.oOff = -men;
+    p.oOff = -men;
   } else if (men > 0 && point == 25) {
-    g.xOff = men;
+    p.xOff = men;
   } else if (men >= 0 && point <= 24) {
-    g.board[static_cast<int>(point)] = men;
+    p.board[static_cast<int>(point)] = men;
   } else if (men < 0 && point >= 1 && point <= 25) {
-    g.board[static_cast<int>(point)] = men;
+    p.board[static_cast<int>(point)] = men;
   } else {
     return false;
   }
@@ -28,40 +29,36 @@ bool storePlacement(GameState& g, int men, double point) {
 
 }  // namespace
 
-bool placeMen(GameState& g, Console& console) {
+bool placeMen(Position& p, Console& console) {
   const double count = console.askNumber("NUMBER OF MEN? ");
   if (!isWhole(count) || count < 0 || count > kMaxMenPerPlacement) return false;
   int men = static_cast<int>(count);
-  g.answer = judged(console.askText("  --  O OR X? "));
-  if (beginsWith(g.answer, 'O')) {
+  const std::string side = judged(console.askText("  --  O OR X? "));
+  if (beginsWith(side, 'O')) {
     men = -men;
-  } else if (!beginsWith(g.answer, 'X')) {
+  } else if (!beginsWith(side, 'X')) {
     return false;
   }
   const double point = console.askNumber("  --  ON POINT #? ");
   if (!isWhole(point) || point < 0) return false;
-  if (!storePlacement(g, men, point)) return false;
+  if (!storePlacement(p, men, point)) return false;
   console.endLine();
   return true;
 }
 
-void setupBoard(GameState& g, Console& console) {
-  g.answer = judged(console.askText("CLEAR BOARD (YES OR NO)? "));
-  if (beginsWith(g.answer, 'Y')) {
-    g.board.fill(0);
-    g.oOff = 0;
-    g.xOff = 0;
-  }
+void setupBoard(Position& p, Console& console) {
+  if (beginsWith(judged(console.askText("CLEAR BOARD (YES OR NO)? ")), 'Y')) p = Position{};
   for (;;) {
-    while (!placeMen(g, console)) {
+    while (!placeMen(p, console)) {
       console.endLine();
       console.printText("* * *  ERROR  * * *");
       console.endLine();
     }
+    std::string complete;
     do {
-      g.answer = judged(console.askText("BOARD SET UP COMPLETE (YES OR NO)? "));
-    } while (!beginsWith(g.answer, 'Y') && !beginsWith(g.answer, 'N'));
-    if (beginsWith(g.answer, 'Y')) return;
+      complete = judged(console.askText("BOARD SET UP COMPLETE (YES OR NO)? "));
+    } while (!beginsWith(complete, 'Y') && !beginsWith(complete, 'N'));
+    if (beginsWith(complete, 'Y')) return;
   }
 }
 

@@ -7,10 +7,10 @@
 
 namespace zarn {
 
-// The whole dialogue; returns once the set-up is answered complete.
-void setupBoard(GameState& g, Console& console);
+// The whole dialogue; returns once the set-up is answered complete (its last answer a yes).
+void setupBoard(Position& p, Console& console);
 
 // One placement: number of men, side and point. False when an answer was in error.
-bool placeMen(GameState& g, Console& console);
+bool placeMen(Position& p, Console& console);
 
 }  // namespace zarn

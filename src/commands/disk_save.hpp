@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The position kept on disk between runs: the same 37 values as the in-memory snapshot, in
-// "DORIVOSV.DAT" in the current directory, one value a line.
+// The position kept on disk between runs: the snapshot's 37 numbers in "DORIVOSV.DAT" in the
+// current directory, one a line.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "rules/game_state.hpp"
+#include "commands/snapshot.hpp"
 
 namespace zarn {
 
 inline constexpr const char* kDiskSaveFileName = "DORIVOSV.DAT";
 
-// The file's text for the state's snapshot values.
+// The file's text for the state's snapshot.
 std::string diskSaveText(const GameState& g);
-// The values of a file's text when every one of them is sound; nothing otherwise.
-std::optional<std::array<double, kSnapshotSize>> parseDiskSave(std::string_view text);
+// The snapshot of a file's text when every number of it is sound; nothing otherwise.
+std::optional<Snapshot> parseDiskSave(std::string_view text);
 
 // Replaces the file atomically; false (and the old file kept) when it cannot be written.
 bool saveToDisk(const GameState& g, const std::string& path = kDiskSaveFileName);

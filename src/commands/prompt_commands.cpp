@@ -2,20 +2,19 @@
 #include "commands/prompt_commands.hpp"
 
 #include <array>
-#include <string_view>
+#include <string>
 
 #include "commands/board_setup.hpp"
 #include "commands/disk_save.hpp"
 #include "commands/recap.hpp"
-#include "computer/doubling_cube.hpp"
-#include "console/board_display.hpp"
-#include "console/fields.hpp"
+#include "dialogue/board_picture.hpp"
+#include "dialogue/double_question.hpp"
 #include "rules/board.hpp"
+#include "rules/vocabulary.hpp"
+#include "text/fields.hpp"
 
 namespace zarn {
 namespace {
-
-constexpr std::string_view kOk = "OK!  ";
 
 enum class Command {
   Redraw,
@@ -55,72 +54,94 @@ constexpr std::array<CommandWord, 13> kCommandWords = {{
     {"DOUB", Command::Doub},
 }};
 
-// Performs the command; true when "OK!  " follows it.
-bool perform(Command command, GameState& g, Console& console, RecordFile& record) {
+AutoPlay toggled(AutoPlay a) {
+  return a == AutoPlay::On ? AutoPlay::Off : AutoPlay::On;
+}
+
+DiceMode toggled(DiceMode d) {
+  return d == DiceMode::Typed ? DiceMode::Tossed : DiceMode::Typed;
+}
+
+// What the command did: whether "OK!  " follows it, and what it leaves for the question.
+struct Done {
+  bool ok = false;
+  CommandOutcome outcome;
+};
+
+Done perform(Command command, GameState& g, Console& console, RecordFile& record,
+             std::optional<Snapshot>& kept) {
   switch (command) {
     case Command::Redraw:
-      g.displayMode = 1;
-      showBoard(g, console);
+      showBoard(g, console, DiceRow::Empty);
       console.endLine();
-      g.displayMode = 0;
-      return false;
+      return {};
     case Command::Auto:
-      g.autoPlay = -g.autoPlay;
-      return true;
+      g.modes.autoPlay = toggled(g.modes.autoPlay);
+      return {true, {}};
     case Command::Swit:
-      turnBoard(g);
-      return true;
+      turnBoard(g.position);
+      return {true, {}};
     case Command::Save:
-      saveSnapshot(g);
-      return true;
+      kept = snapshotOf(g);
+      return {true, {}};
     case Command::Load:
-      if (!g.snapshotTaken) return false;
-      loadSnapshot(g);
-      return true;
+      if (!kept) return {};
+      restoreSnapshot(g, *kept);
+      return {true, {}};
     case Command::Svdk:
-      return saveToDisk(g);
+      return {saveToDisk(g), {}};
     case Command::Lddk:
-      return loadFromDisk(g);
-    case Command::List:
-      showRecap(g, console, record);
-      return false;
+      return {loadFromDisk(g), {}};
+    case Command::List: {
+      const bool yes = beginsWith(showRecap(console, record), 'Y');
+      return {false, {false, yes}};
+    }
     case Command::Setu:
-      setupBoard(g, console);
-      return true;
+      setupBoard(g.position, console);
+      return {true, {false, true}};
     case Command::Dice:
-      g.diceMode = -g.diceMode;
-      return true;
+      g.modes.dice = toggled(g.modes.dice);
+      return {true, {}};
     case Command::Turn:
-      g.sideToMove = -g.sideToMove;
-      return true;
+      g.turn.sideToMove = otherSide(g.turn.sideToMove);
+      return {true, {}};
     case Command::Leve:
-      askLevel(g, console);
-      return true;
+      g.modes.level = askLevel(console);
+      return {true, {}};
     case Command::Doub:
-      if (considerDouble(g, console) == DoubleAnswer::Accepted)
-        record.writeRecord(doublingRecordText(g));
-      return false;
+      switch (considerDouble(g, console)) {
+        case DoubleAnswer::Accepted:
+          record.writeRecord(doublingRecordText(g));
+          return {};
+        case DoubleAnswer::GivesUp:
+          return {false, {true, std::nullopt}};
+        default:
+          return {};
+      }
   }
-  return false;
+  return {};
 }
 
 }  // namespace
 
-void askLevel(GameState& g, Console& console) {
+Level askLevel(Console& console) {
   double level = 0;
   do {
     level = console.askNumber("DIFFICULTY LEVEL (1 OR 2)? ");
   } while (level != 1 && level != 2);
-  g.level = static_cast<int>(level);
+  return level == 1 ? Level::One : Level::Two;
 }
 
-void dispatchCommand(GameState& g, Console& console, RecordFile& record) {
-  const std::string_view first4 = std::string_view(g.cmdAnswer).substr(0, 4);
+CommandOutcome dispatchCommand(std::string_view answer, GameState& g, Console& console,
+                               RecordFile& record, std::optional<Snapshot>& kept) {
+  const std::string_view first4 = answer.substr(0, 4);
   for (const CommandWord& cw : kCommandWords) {
     if (cw.word != first4) continue;
-    if (perform(cw.command, g, console, record)) console.printText(kOk);
-    return;
+    const Done done = perform(cw.command, g, console, record, kept);
+    if (done.ok) console.printText(kOk);
+    return done.outcome;
   }
+  return {};
 }
 
 }  // namespace zarn

@@ -2,16 +2,29 @@
 // The command words of the READY TO START and WANT TO CONTINUE prompts.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "commands/record_file.hpp"
+#include "commands/snapshot.hpp"
 #include "console/console.hpp"
 #include "rules/game_state.hpp"
 
 namespace zarn {
 
-// Asks "DIFFICULTY LEVEL (1 OR 2)? " until 1 or 2 is typed.
-void askLevel(GameState& g, Console& console);
+// What a command word leaves for the question that took it.
+struct CommandOutcome {
+  bool resigned = false;  // the computer gave up at DOUB: the person has won
+  // A recap or a set-up ends on a yes-or-no answer: whether it began with Y.
+  std::optional<bool> lastAnswerYes;
+};
 
-// Performs the command that the first four characters of cmdAnswer name, if any.
-void dispatchCommand(GameState& g, Console& console, RecordFile& record);
+// Asks "DIFFICULTY LEVEL (1 OR 2)? " until 1 or 2 is typed.
+Level askLevel(Console& console);
+
+// Performs the command that the first four characters of the answer, in its command form,
+// name, if any. SAVE keeps the snapshot in `kept` for the run; LOAD restores it.
+CommandOutcome dispatchCommand(std::string_view answer, GameState& g, Console& console,
+                               RecordFile& record, std::optional<Snapshot>& kept);
 
 }  // namespace zarn

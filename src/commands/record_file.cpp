@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 
+#include "commands/file_io.hpp"
 #include "console/console.hpp"
 
 namespace zarn {
+namespace {
+
+constexpr int kEnd = -1;
+
+}  // namespace
 
 RecordFile::~RecordFile() {
   abandon();
@@ -27,15 +31,9 @@ void RecordFile::createRecord() {
 }
 
 void RecordFile::writeBlock() {
-  std::size_t done = 0;
-  while (done < block_.size()) {
-    ssize_t n = ::write(fd_, block_.data() + done, block_.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (!(n < 0 && errno == EINTR)) {
-      abandon();
-      console_.fatalError("DW", fatal_place::kRecordWrite);
-    }
+  if (!writeAll(fd_, std::string_view(block_.data(), block_.size()))) {
+    abandon();
+    console_.fatalError("DW", fatal_place::kRecordWrite);
   }
   written_.append(block_.data(), used_);
   block_.fill(kFillByte);
@@ -78,6 +76,54 @@ std::string RecordFile::linesSoFar() const {
   lines.reserve(written_.size() + used_);
   lines.append(written_).append(block_.data(), used_);
   return lines;
+}
+
+int RecordReader::next() {
+  while (pos_ < bytes_.size()) {
+    const unsigned char c = static_cast<unsigned char>(bytes_[pos_++]);
+    if (c == '\n') continue;
+    if (c == kFillByte) {
+      pos_ = bytes_.size();
+      return kEnd;
+    }
+    return c;
+  }
+  return kEnd;
+}
+
+int RecordReader::copyUntil(std::string* out, char stop1, char stop2) {
+  std::size_t run = pos_;  // the start of the bytes not yet copied
+  for (; pos_ < bytes_.size(); ++pos_) {
+    const char c = bytes_[pos_];
+    if (c != '\n' && c != kFillByte && c != stop1 && c != stop2) continue;
+    if (out) out->append(bytes_, run, pos_ - run);
+    run = pos_ + 1;
+    if (c == '\n') continue;
+    if (c == kFillByte) break;
+    ++pos_;
+    return static_cast<unsigned char>(c);
+  }
+  if (out && run < pos_) out->append(bytes_, run, pos_ - run);
+  pos_ = bytes_.size();
+  return kEnd;
+}
+
+bool RecordReader::appendRecord(std::string& out) {
+  const std::size_t start = out.size();
+  const int c = next();
+  bool whole = false;
+  if (c == '"') {
+    // A quoted text runs to the next quote; what follows it, up to the line's end or a
+    // comma, is passed over.
+    whole = copyUntil(&out, '"', '"') != kEnd && copyUntil(nullptr, '\r', ',') != kEnd;
+  } else if (c == ',' || c == '\r') {
+    whole = true;  // an empty unquoted text
+  } else if (c != kEnd) {
+    out += static_cast<char>(c);
+    whole = copyUntil(&out, ',', '\r') != kEnd;
+  }
+  if (!whole) out.resize(start);
+  return whole;
 }
 
 }  // namespace zarn

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game record file: quoted lines with CR LF, written in 128-byte blocks whose last one
-// is filled with bytes of value 26.
+// is filled with bytes of value 26; its writer and its reader.
 #pragma once
 
 #include <array>
@@ -48,6 +48,24 @@ class RecordFile {
   std::array<char, kRecordBlockSize> block_{};
   std::size_t used_ = 0;
   std::string written_;  // this game's bytes already on disk, for the listing
+};
+
+// Reads record texts back from the bytes of a record file: a quoted text runs to its closing
+// quote (what follows up to the line's end or a comma is passed over), an unquoted one to a
+// comma or the line's end; line feeds are left out and a byte of value 26 ends the data.
+class RecordReader {
+ public:
+  explicit RecordReader(std::string_view bytes) : bytes_(bytes) {}
+  // The next record text, added to the end of out; false (out as it was) at the end.
+  bool appendRecord(std::string& out);
+
+ private:
+  int next();  // the next byte with line feeds skipped; -1 at the end
+  // Copies the bytes up to the first stop byte, line feeds left out, to out when there is
+  // one; returns the stop byte, which is passed, or -1 at the end.
+  int copyUntil(std::string* out, char stop1, char stop2);
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
 };
 
 }  // namespace zarn

@@ -6,10 +6,11 @@
 #include <iterator>
 #include <optional>
 
+#include "rules/vocabulary.hpp"
+
 namespace zarn {
 namespace {
 
-constexpr int kOff = 25;
 constexpr int kBearOffBonus = 250;
 constexpr int kHitBase = 1600, kHitPerPoint = 50;
 constexpr int kAdvanceLimit = 18, kAdvanceBase = 500, kAdvancePerPoint = 20;
@@ -17,7 +18,7 @@ constexpr int kTwoDiceHitBonus = 1000, kTwoDiceHitLimit = 13;
 constexpr int kTwoDiceJoinBase = 900, kTwoDiceJoinPerPoint = 10;
 constexpr int kPointMakingBonus = 1500, kHomePointMakingBonus = 1250;
 constexpr int kBlotPerPoint = 25, kShotPerPointPerMan = 30, kShotReach = 9, kShotFromPoint = 10;
-constexpr int kPointBonus = 400, kHomePointBonus = 400, kLastOuterPoint = 18;
+constexpr int kPointBonus = 400, kHomePointBonus = 400;
 constexpr int kRaceSafetyBonus = 20, kRaceOddBonus = 15;
 
 struct Survey {
@@ -41,16 +42,17 @@ Survey survey(const Board& b) {
   return s;
 }
 
-int otherSlotOf(const GameState& g, int slot) {
-  if (g.diceCount >= 3) return 4;
-  return slot == 1 ? 2 : 1;
+// The slot of the die that stays for the next step: the last for a double.
+int otherSlotOf(const Turn& t, int slot) {
+  if (t.diceCount >= 3) return 3;
+  return slot == 0 ? 1 : 0;
 }
 
 bool isFullLevel(const GameState& g) {
-  return g.level != 1;
+  return g.modes.level != Level::One;
 }
-bool isLastStep(const GameState& g) {
-  return g.step == g.diceCount;
+bool isLastStep(const Turn& t) {
+  return t.step == t.diceCount - 1;
 }
 
 bool isHit(const Board& b, const Move& m) {
@@ -79,8 +81,9 @@ class BoardAfter {
 
 // The point this man reaches with the next two dice: a join or a hit there is worth playing
 // towards.
-int twoDiceTerm(const GameState& g, const Board& e, int f) {
-  const int point = g.dieSlots[g.step] + f + g.dieSlots[g.step + 1];
+int twoDiceTerm(const Turn& t, const Board& e, int f) {
+  const int point = t.dieSlots[static_cast<std::size_t>(t.step)] + f +
+                    t.dieSlots[static_cast<std::size_t>(t.step + 1)];
   if (point > 24) return 0;
   int score = 0;
   if (e[point] == -1 && point < kTwoDiceHitLimit) score += kTwoDiceHitBonus;
@@ -89,14 +92,14 @@ int twoDiceTerm(const GameState& g, const Board& e, int f) {
 }
 
 // Whether a second man can join this one on t with the other die, making a point.
-int pointMakingTerm(const GameState& g, const Board& e, int f, int t, int otherDie) {
-  if (e[t] > 1 || g.step == 2) return 0;
+int pointMakingTerm(const Turn& turn, const Board& e, int f, int t, int otherDie) {
+  if (e[t] > 1 || turn.step == 1) return 0;
   // The one man that can join there is otherDie below t, a die's throw (1..6) away.
   const int k = t - otherDie;
   if (otherDie < 1 || otherDie > 6 || k < 0 || t > 24) return 0;
   if (e[k] < 1 || (k != f && e[k] == 2)) return 0;
   const bool leavesBlot =
-      g.diceCount > 3 ? (e[f] == 1 || e[f] == 3) : (g.diceCount < 3 && e[f] == 2);
+      turn.diceCount > 3 ? (e[f] == 1 || e[f] == 3) : (turn.diceCount < 3 && e[f] == 2);
   if (leavesBlot) return 0;
   return kPointMakingBonus + (t > kLastOuterPoint ? kHomePointMakingBonus : 0);
 }
@@ -218,12 +221,15 @@ class PositionTerms {
 class StepScorer {
  public:
   explicit StepScorer(const GameState& g)
-      : g_(g), survey_(survey(g.board)), rules_{isFullLevel(g), isLastStep(g)} {
-    if (survey_.farOpp >= survey_.lowOwn) before_.emplace(g.board, rules_, survey_.farOpp);
+      : b_(g.position.board),
+        t_(g.turn),
+        survey_(survey(b_)),
+        rules_{isFullLevel(g), isLastStep(t_)} {
+    if (survey_.farOpp >= survey_.lowOwn) before_.emplace(b_, rules_, survey_.farOpp);
   }
 
   int score(const Move& m) {
-    const int otherDie = g_.dieSlots[otherSlotOf(g_, m.dieSlot)];
+    const int otherDie = t_.dieSlots[static_cast<std::size_t>(otherSlotOf(t_, m.dieSlot))];
     const int bonus = m.to == kOff ? kBearOffBonus : 0;
     if (before_) return bonus + contactScore(m, otherDie);
     return bonus + raceScore(m);
@@ -231,15 +237,15 @@ class StepScorer {
 
  private:
   int contactScore(const Move& m, int otherDie) {
-    const Board& b = g_.board;
+    const Board& b = b_;
     const int f = m.from;
     const int t = m.to;
     int score = 0;
     if (t <= 24 && b[t] == -1) score += kHitBase - kHitPerPoint * t;
     if (t <= kAdvanceLimit) score += kAdvanceBase - kAdvancePerPoint * f;
     if (!rules_.lastStep && rules_.chargesShots) {
-      score += twoDiceTerm(g_, b, f);
-      score += pointMakingTerm(g_, b, f, t, otherDie);
+      score += twoDiceTerm(t_, b, f);
+      score += pointMakingTerm(t_, b, f, t, otherDie);
     }
     const BoardAfter after(b, m);
     // A hit brings the opposing man on the bar into reach of every blot: the whole position.
@@ -256,7 +262,7 @@ class StepScorer {
       const int bp = changed[i];
       if (bp < 1 || bp > 24) continue;
       if (std::find(changed, changed + i, bp) != changed + i) continue;
-      score += pointTermAfterQuietMove(rules_, after, g_.board, bp, survey_.farOpp, otherDie) -
+      score += pointTermAfterQuietMove(rules_, after, b_, bp, survey_.farOpp, otherDie) -
                before_->term(bp, otherDie);
     }
     return score;
@@ -266,13 +272,14 @@ class StepScorer {
     const int f = m.from;
     const int t = m.to;
     int score = -t;
-    if (g_.notAllHome == 1) return score;
-    if (g_.board[f] > 1 && g_.board[t] < 1) score += kRaceSafetyBonus;
+    if (t_.menOutsideHome) return score;
+    if (b_[f] > 1 && b_[t] < 1) score += kRaceSafetyBonus;
     if (t % 2 == 1) score += kRaceOddBonus;
     return score;
   }
 
-  const GameState& g_;
+  const Board& b_;
+  const Turn& t_;
   const Survey survey_;
   const BlotRules rules_;
   std::optional<PositionTerms> before_;  // in contact only: a race scores the move alone
@@ -280,23 +287,23 @@ class StepScorer {
 
 }  // namespace
 
-int scoreCandidate(const GameState& g, int c) noexcept {
-  return StepScorer(g).score(g.moveList[c]);
+int scoreCandidate(const GameState& g, int entry) noexcept {
+  return StepScorer(g).score(g.turn.moves[entry]);
 }
 
-void scoredMove(GameState& g) noexcept {
+Move scoredMove(const GameState& g) noexcept {
+  const MoveList& moves = g.turn.moves;
   StepScorer scorer(g);
-  int bestIndex = 1;
-  int bestScore = scorer.score(g.moveList[1]);
-  for (int c = 2; c <= g.moveCount; ++c) {
-    const int score = scorer.score(g.moveList[c]);
+  int bestIndex = 0;
+  int bestScore = scorer.score(moves[0]);
+  for (int c = 1; c < moves.count; ++c) {
+    const int score = scorer.score(moves[c]);
     if (score > bestScore) {
       bestScore = score;
       bestIndex = c;
     }
   }
-  g.moveFrom = g.moveList[bestIndex].from;
-  g.moveTo = g.moveList[bestIndex].to;
+  return moves[bestIndex];
 }
 
 }  // namespace zarn

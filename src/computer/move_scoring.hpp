@@ -8,10 +8,10 @@
 
 namespace zarn {
 
-// The score of entry c (1..moveCount) of the step's list.
-int scoreCandidate(const GameState& g, int c) noexcept;
+// The score of an entry (0 to count - 1) of the step's list.
+int scoreCandidate(const GameState& g, int entry) noexcept;
 
-// Scores every candidate and sets moveFrom and moveTo to the best (the earliest of equals).
-void scoredMove(GameState& g) noexcept;
+// Scores every candidate and returns the best (the earliest of equals).
+Move scoredMove(const GameState& g) noexcept;
 
 }  // namespace zarn

@@ -3,60 +3,56 @@
 
 #include <cstdio>
 
-#include "console/fields.hpp"
-#include "console/number_format.hpp"
+#include "text/fields.hpp"
 
 namespace zarn {
 
+void Console::send() {
+  if (out_.pending().empty()) return;
+  terminal_.write(out_.pending());
+  out_.taken();
+}
+
 void Console::printText(std::string_view text) {
-  terminal_.write(text);
-  outputColumn = static_cast<std::uint8_t>(outputColumn + text.size());
+  out_.text(text);
+  send();
 }
 
 void Console::printNumber(double value) {
-  printText(freeFormat(value) + " ");
+  out_.number(value);
+  send();
 }
 
 void Console::printNumber2(double value) {
-  printText(twoCharFormat(value));
+  out_.number2(value);
+  send();
 }
 
-namespace {
-
-// Enough blanks to reach any column of a line.
-constexpr std::string_view kBlanks =
-    "                                                                                "
-    "                                                                                "
-    "                                                                                "
-    "                ";
-static_assert(kBlanks.size() >= 255);
-
-}  // namespace
-
 void Console::tabTo(int column) {
-  if (column < 1 || column > 255) fatalError("TL", fatal_place::kColumnOutOfRange);
-  if (outputColumn > column) {
-    endLine();
-    printText(kBlanks.substr(0, static_cast<std::size_t>(column - 1)));
-  } else if (outputColumn < column) {
-    printText(kBlanks.substr(0, static_cast<std::size_t>(column - outputColumn)));
-  }
+  if (!out_.tabTo(column)) fatalError("TL", fatal_place::kColumnOutOfRange);
+  send();
 }
 
 void Console::tabToZone(int column) {
-  tabTo(column);
-  while (outputColumn % 20 != 0) printText(" ");
+  if (!out_.tabToZone(column)) fatalError("TL", fatal_place::kColumnOutOfRange);
+  send();
 }
 
 void Console::endLine() {
-  terminal_.write("\r\n");
-  outputColumn = 1;
+  out_.endLine();
+  send();
+}
+
+void Console::describe(std::string_view spoken) {
+  send();
+  terminal_.describe(spoken);
 }
 
 std::string Console::readAnswer() {
+  send();
   keyWaitCount = static_cast<std::uint16_t>(keyWaitCount + terminal_.waitForFirstKey());
   std::optional<std::string> line = terminal_.readLine();
-  outputColumn = 1;
+  out_.lineEnded();
   if (!line) {
     endLine();
     terminal_.flush();
@@ -99,6 +95,7 @@ std::string Console::askLine(std::string_view prompt) {
 }
 
 void Console::fatalError(std::string_view code, unsigned place) {
+  send();
   char hex[8];
   std::snprintf(hex, sizeof hex, "%04X", place & 0xFFFFu);
   terminal_.write("\r\nERROR ");

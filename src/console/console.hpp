@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "terminal/terminal.hpp"
+#include "text/column_writer.hpp"
 
 namespace zarn {
 
@@ -23,6 +24,13 @@ class Console {
   void tabTo(int column);
   void tabToZone(int column);
   void endLine();
+  int column() const { return out_.column(); }
+
+  // The writer the console composes its output with, for output composed in one piece (the
+  // board picture): what is written to it goes out with the console's next operation, or at
+  // send().
+  ColumnWriter& composer() { return out_; }
+  void send();
 
   std::string askText(std::string_view prompt);
   double askNumber(std::string_view prompt);
@@ -32,12 +40,11 @@ class Console {
   // Hands the terminal a spoken description of what was just shown (no output byte), made
   // only for a terminal that reads descriptions.
   bool wantsDescriptions() const { return terminal_.readsDescriptions(); }
-  void describe(std::string_view spoken) { terminal_.describe(spoken); }
+  void describe(std::string_view spoken);
 
   // Writes the report and stops the program with status 1.
   [[noreturn]] void fatalError(std::string_view code, unsigned place);
 
-  std::uint8_t outputColumn = 1;  // wraps after 255 characters
   std::uint16_t keyWaitCount = 0;
 
  private:
@@ -45,6 +52,7 @@ class Console {
   std::string readAnswer();
 
   Terminal& terminal_;
+  ColumnWriter out_;
 };
 
 // Places of the fatal reports, shown as the four hexadecimal digits.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/instructions.hpp"
 
-#include "console/fields.hpp"
+#include "text/fields.hpp"
 
 namespace zarn {
 namespace {

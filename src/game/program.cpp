@@ -31,11 +31,13 @@ std::optional<int> stopOf(Work work) {
 void playRun(Session& s) {
   showTitle(s);
   offerInstructions(s);
-  do {
+  bool again = true;
+  while (again) {
     resetForNewGame(s);
     askSetupQuestions(s);
-    readyToStart(s);
-  } while (finishGame(s, playTurns(s)));
+    const bool gaveUpAtReady = readyToStart(s);
+    again = finishGame(s, playTurns(s, gaveUpAtReady));
+  }
 }
 
 }  // namespace

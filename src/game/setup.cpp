@@ -2,11 +2,10 @@
 // Program start and the set-up of every game, up to READY TO START.
 #include "commands/board_setup.hpp"
 #include "commands/prompt_commands.hpp"
-#include "computer/opening_book.hpp"
-#include "console/fields.hpp"
 #include "console/instructions.hpp"
 #include "game/session.hpp"
 #include "rules/board.hpp"
+#include "text/fields.hpp"
 
 namespace zarn {
 namespace {
@@ -20,8 +19,8 @@ void emptyLines(Console& console, int n) {
   for (int i = 0; i < n; ++i) console.endLine();
 }
 
-std::string askYesNo(Console& console, std::string_view prompt) {
-  return judged(console.askText(prompt));
+bool answeredYes(Console& console, std::string_view prompt) {
+  return beginsWith(judged(console.askText(prompt)), 'Y');
 }
 
 }  // namespace
@@ -39,22 +38,19 @@ void showTitle(Session& s) {
 }
 
 void offerInstructions(Session& s) {
-  s.g.answer = askYesNo(s.console, "DO YOU WANT INSTRUCTIONS (YES OR NO)? ");
-  while (beginsWith(s.g.answer, 'Y')) s.g.answer = showInstructions(s.console);
+  if (!answeredYes(s.console, "DO YOU WANT INSTRUCTIONS (YES OR NO)? ")) return;
+  while (beginsWith(showInstructions(s.console), 'Y')) {
+  }
 }
 
 void resetForNewGame(Session& s) {
   GameState& g = s.g;
-  g.cubeOwner = 0;
-  g.autoPlay = 1;
-  g.cubeValue = 1;
-  g.oOff = 0;
-  g.xOff = 0;
-  g.turnNumber = 0;
-  g.resigned = 0;
-  g.bookToggle = 0;
-  g.board = kStartingPosition;
-  g.openingBook = kOpeningBook;
+  g.cube = Cube{};
+  g.modes.autoPlay = AutoPlay::Off;
+  g.position = Position{kStartingPosition, 0, 0};
+  g.turn.number = 0;
+  g.turn.bookSmallNext = false;
+  s.rollOffDice = RollOffDice{};
   s.record.createRecord();
 }
 
@@ -64,63 +60,66 @@ void askSetupQuestions(Session& s) {
   c.askNumber("ENTER ANY RANDOM NUMBER? ");
   s.dice.seedRandom(c.keyWaitCount);
   s.dice.nextRandom();
-  g.nameO = toUpper(c.askText("WHAT'S YOUR NAME? "));
-  g.vsComputer = 0;
-  g.answer = askYesNo(c, "WANT TO PLAY AGAINST THE COMPUTER (YES OR NO)? ");
-  if (beginsWith(g.answer, 'Y')) {
-    g.nameX = "COMPUTER";
-    g.vsComputer = 1;
-    askLevel(g, c);
+  g.players.nameO = toUpper(c.askText("WHAT'S YOUR NAME? "));
+  g.players.opponent = Opponent::Person;
+  if (answeredYes(c, "WANT TO PLAY AGAINST THE COMPUTER (YES OR NO)? ")) {
+    g.players.nameX = "COMPUTER";
+    g.players.opponent = Opponent::Computer;
+    g.modes.level = askLevel(c);
   } else {
-    g.nameX = toUpper(c.askText("WHAT'S YOUR OPPONENT'S NAME? "));
+    g.players.nameX = toUpper(c.askText("WHAT'S YOUR OPPONENT'S NAME? "));
   }
-  g.answer = askYesNo(c, "WANT COMPUTER TO SET UP BOARD (YES OR NO)? ");
-  if (!beginsWith(g.answer, 'Y')) setupBoard(g, c);
-  g.answer = askYesNo(c, "WANT COMPUTER TO TOSS DICE (YES OR NO)? ");
-  g.diceMode = beginsWith(g.answer, 'N') ? -1 : 1;
-  c.printText(g.nameO + " IS THE O'S AND " + g.nameX + " IS THE X'S.");
+  if (!answeredYes(c, "WANT COMPUTER TO SET UP BOARD (YES OR NO)? ")) setupBoard(g.position, c);
+  const std::string toss = judged(c.askText("WANT COMPUTER TO TOSS DICE (YES OR NO)? "));
+  g.modes.dice = beginsWith(toss, 'N') ? DiceMode::Typed : DiceMode::Tossed;
+  c.printText(g.players.nameO + " IS THE O'S AND " + g.players.nameX + " IS THE X'S.");
   c.endLine();
-  if (g.diceMode == 1) {
+  if (g.modes.dice == DiceMode::Tossed) {
     rollOff(s);
   } else {
-    g.answer = askYesNo(c, "WHO GOES FIRST (O'S OR X'S)? ");
-    g.sideToMove = beginsWith(g.answer, 'O') ? kO : kX;
+    const std::string first = judged(c.askText("WHO GOES FIRST (O'S OR X'S)? "));
+    g.turn.sideToMove = beginsWith(first, 'O') ? Side::O : Side::X;
+    s.rollOffDice.stand = beginsWith(first, 'Y');
   }
 }
 
 void rollOff(Session& s) {
-  GameState& g = s.g;
+  Turn& t = s.g.turn;
+  const Players& p = s.g.players;
   Console& c = s.console;
   c.printText("LET'S HAVE A ROLL-OFF TO SEE WHO GOES FIRST!");
   c.endLine();
   for (;;) {
-    g.die1 = s.dice.rollDie();
-    g.die2 = s.dice.rollDie();
-    c.printText(g.nameO);
+    t.die1 = s.dice.rollDie();
+    t.die2 = s.dice.rollDie();
+    c.printText(p.nameO);
     c.printText("'S ROLL IS ");
-    c.printNumber2(g.die1);
+    c.printNumber2(t.die1);
     c.printText(".  ");
-    c.printText(g.nameX);
+    c.printText(p.nameX);
     c.printText("'S ROLL IS ");
-    c.printNumber2(g.die2);
+    c.printNumber2(t.die2);
     c.printText(".");
     c.endLine();
-    if (g.die1 != g.die2) break;
+    if (t.die1 != t.die2) break;
     c.printText("IT'S A TIE.  LET'S TRY AGAIN!");
     c.endLine();
   }
-  g.sideToMove = g.die1 > g.die2 ? kO : kX;
-  c.printText((g.sideToMove == kO ? g.nameO : g.nameX) + " WILL GO FIRST! ");
+  t.sideToMove = t.die1 > t.die2 ? Side::O : Side::X;
+  c.printText(p.nameOf(t.sideToMove) + " WILL GO FIRST! ");
   c.endLine();
-  g.answer.assign(1, 'Y');  // the roll-off dice are the first turn's roll
+  s.rollOffDice = RollOffDice{true, true};
 }
 
-void readyToStart(Session& s) {
-  GameState& g = s.g;
-  do {
-    g.cmdAnswer = commandForm(s.console.askText("READY TO START (YES OR NO)? "));
-    dispatchCommand(g, s.console, s.record);
-  } while (!beginsWith(g.cmdAnswer, 'Y'));
+bool readyToStart(Session& s) {
+  bool gaveUp = false;
+  for (;;) {
+    const std::string answer = commandForm(s.console.askText("READY TO START (YES OR NO)? "));
+    const CommandOutcome done = dispatchCommand(answer, s.g, s.console, s.record, s.kept);
+    gaveUp = gaveUp || done.resigned;
+    if (done.lastAnswerYes) s.rollOffDice.stand = *done.lastAnswerYes;
+    if (beginsWith(answer, 'Y')) return gaveUp;
+  }
 }
 
 }  // namespace zarn

@@ -5,133 +5,129 @@
 #include <utility>
 
 #include "commands/prompt_commands.hpp"
-#include "computer/doubling_cube.hpp"
 #include "computer/move_scoring.hpp"
 #include "computer/opening_book.hpp"
-#include "console/board_display.hpp"
-#include "console/fields.hpp"
+#include "dialogue/board_picture.hpp"
+#include "dialogue/double_question.hpp"
+#include "dialogue/move_question.hpp"
 #include "game/session.hpp"
 #include "rules/board.hpp"
-#include "rules/move_entry.hpp"
 #include "rules/move_generation.hpp"
+#include "rules/moves.hpp"
+#include "rules/vocabulary.hpp"
+#include "text/fields.hpp"
 
 namespace zarn {
 namespace {
-
-constexpr int kStepColumn = 33;
-constexpr int kAllOff = 15;
 
 // Dice, the picture, the AUTO frame and the die slots. True when the board was turned for
 // the computer to play O in X's frame.
 bool beginTurn(Session& s, bool keepDice) {
   GameState& g = s.g;
-  if (!keepDice && g.diceMode == 1) {
-    g.die1 = s.dice.rollDie();
-    g.die2 = s.dice.rollDie();
+  Turn& t = g.turn;
+  if (!keepDice && g.modes.dice == DiceMode::Tossed) {
+    t.die1 = s.dice.rollDie();
+    t.die2 = s.dice.rollDie();
   }
-  if (g.die1 <= g.die2) std::swap(g.die1, g.die2);
-  g.moverName = g.sideToMove == kX ? g.nameX : g.nameO;
-  g.moverSign = g.sideToMove;
-  g.displayMode = 0;
-  showBoard(g, s.console);
-  const bool turned = g.autoPlay == -1 && g.moverSign == kO;
+  if (t.die1 <= t.die2) std::swap(t.die1, t.die2);
+  t.moverName = g.players.nameOf(t.sideToMove);
+  t.mover = t.sideToMove;
+  showBoard(g, s.console, DiceRow::ByDiceMode);
+  const bool turned = g.modes.autoPlay == AutoPlay::On && t.mover == Side::O;
   if (turned) {
-    turnBoard(g);
-    g.moverSign = kX;
+    turnBoard(g.position);
+    t.mover = Side::X;
   }
-  fillDieSlots(g);
+  fillDieSlots(t);
   return turned;
 }
 
 bool personTypesMove(const GameState& g) {
-  return g.autoPlay == 1 && (g.vsComputer == 0 || g.sideToMove == kO);
+  return g.modes.autoPlay == AutoPlay::Off &&
+         (!g.players.againstComputer() || g.turn.sideToMove == Side::O);
 }
 
-// The entry number of this step's move, typed or chosen.
-int chooseMover(Session& s) {
+// This step's move, typed or chosen, as listed.
+Move chooseMove(Session& s) {
   GameState& g = s.g;
   if (personTypesMove(g)) return askMove(g, s.console);
-  if (g.turnNumber == 1) {
-    bookMove(g);
-  } else {
-    scoredMove(g);
-  }
-  return announceMove(g, s.console);
+  const Move choice = g.turn.number == 1 ? bookMove(g.turn) : scoredMove(g);
+  return announceMove(g, s.console, choice);
 }
 
 // The die steps of one turn; true when fifteen men of a side are off.
 bool playSteps(Session& s) {
   GameState& g = s.g;
-  for (g.step = 1; g.step <= g.diceCount; ++g.step) {
-    generateMoves(g);
-    s.console.tabTo(kStepColumn);
-    if (g.moveCount == 0) {
+  Turn& t = g.turn;
+  for (t.step = 0; t.step < t.diceCount; ++t.step) {
+    generateMoves(g.position, t);
+    s.console.tabTo(kNoteColumn);
+    if (t.moves.count == 0) {
       s.console.printText("ALL LEGAL MOVES NOW BLOCKED");
       s.console.endLine();
-      s.record.writeRecord(leftOf(g.moverName, 2) + "-BLKD");
+      s.record.writeRecord(leftOf(t.moverName, 2) + "-BLKD");
       return false;
     }
-    const int entry = chooseMover(s);
-    applyMove(g, g.moveList[entry]);
-    s.record.writeRecord(moveRecordText(g));
-    if (g.oOff == kAllOff || g.xOff == kAllOff) return true;
+    const Move move = chooseMove(s);
+    applyMove(g.position, t, move);
+    s.record.writeRecord(moveRecordText(t.moverName, move));
+    if (g.position.oOff == kAllMen || g.position.xOff == kAllMen) return true;
   }
   return false;
 }
 
-// The frame turned back and the computer's double offer; an ending when the person declines.
-std::optional<Ending> endTurn(Session& s, bool turned) {
+// The frame turned back and the computer's double offer; the game's end when the person
+// declines.
+std::optional<GameEnd> endTurn(Session& s, bool turned) {
   GameState& g = s.g;
-  if (turned) turnBoard(g);
-  if (g.vsComputer == 1 && g.sideToMove == kO && g.cubeOwner != 1) {
+  if (turned) turnBoard(g.position);
+  if (g.players.againstComputer() && g.turn.sideToMove == Side::O && g.cube.owner != CubeOwner::O) {
     const OfferResult offer = offerDouble(g, s.console);
-    if (offer == OfferResult::Declined) return Ending::Declined;
+    if (offer == OfferResult::Declined) return GameEnd{Ending::Declined, g.players.nameX};
     if (offer == OfferResult::Accepted) s.record.writeRecord(doublingRecordText(g));
   }
   return std::nullopt;
 }
 
-// The CONTINUE question; an ending, or nothing when the next turn is to be played.
-std::optional<Ending> askContinue(Session& s) {
+// The CONTINUE question; the game's end, or nothing when the next turn is to be played.
+std::optional<GameEnd> askContinue(Session& s, bool gaveUpBefore) {
   GameState& g = s.g;
   Console& c = s.console;
-  std::string promptName = g.sideToMove == kX ? g.nameO : g.nameX;
-  if (g.vsComputer == 1) promptName = g.nameO;
+  const Players& p = g.players;
+  // The player who is to move next, or always the person against the computer.
+  const std::string promptName =
+      p.againstComputer() ? p.nameO : p.nameOf(otherSide(g.turn.sideToMove));
   for (;;) {
     c.printText(promptName);
-    g.cmdAnswer = commandForm(c.askText(", WANT TO CONTINUE (YES OR NO)? "));
-    dispatchCommand(g, c, s.record);
-    if (g.resigned == 1) return Ending::GaveUp;
-    if (beginsWith(g.cmdAnswer, 'Y')) {
-      g.turnNumber += 0.5;
-      g.sideToMove = -g.sideToMove;
+    const std::string answer = commandForm(c.askText(", WANT TO CONTINUE (YES OR NO)? "));
+    const CommandOutcome done = dispatchCommand(answer, g, c, s.record, s.kept);
+    if (gaveUpBefore || done.resigned) return GameEnd{Ending::GaveUp, p.nameO};
+    if (beginsWith(answer, 'Y')) {
+      g.turn.number += 0.5;
+      g.turn.sideToMove = otherSide(g.turn.sideToMove);
       return std::nullopt;
     }
-    if (beginsWith(g.cmdAnswer, 'N')) {
-      g.winnerName = g.vsComputer == 1 ? g.nameX : g.moverName;
+    if (beginsWith(answer, 'N')) {
       c.endLine();
       c.printText("QUITTING, " + promptName + "?");
       c.endLine();
-      return Ending::Quit;
+      return GameEnd{Ending::Quit, p.againstComputer() ? p.nameX : g.turn.moverName};
     }
   }
 }
 
 }  // namespace
 
-Ending playTurns(Session& s) {
-  GameState& g = s.g;
-  g.turnNumber = 1;
-  bool keepDice = beginsWith(g.answer, 'Y');
+GameEnd playTurns(Session& s, bool gaveUpAtReady) {
+  Turn& t = s.g.turn;
+  t.number = 1;
+  bool keepDice = s.rollOffDice.kept();
   for (;;) {
     const bool turned = beginTurn(s, keepDice);
     keepDice = false;
-    if (playSteps(s)) {
-      g.winnerName = g.moverName;
-      return Ending::FifteenOff;
-    }
-    if (std::optional<Ending> end = endTurn(s, turned)) return *end;
-    if (std::optional<Ending> end = askContinue(s)) return *end;
+    if (playSteps(s)) return GameEnd{Ending::FifteenOff, t.moverName};
+    if (std::optional<GameEnd> end = endTurn(s, turned)) return *end;
+    if (std::optional<GameEnd> end = askContinue(s, gaveUpAtReady)) return *end;
   }
 }
 

@@ -2,13 +2,10 @@
 #include "rules/move_generation.hpp"
 
 #include "rules/board.hpp"
+#include "rules/vocabulary.hpp"
 
 namespace zarn {
 namespace {
-
-constexpr int kOff = 25;
-constexpr int kLastOuterPoint = 18;
-constexpr int kFirstHomePoint = 19;
 
 bool hasManOutsideHome(const Board& b) {
   for (int p = 0; p <= kLastOuterPoint; ++p)
@@ -31,33 +28,35 @@ bool isLegal(const Board& b, bool allHome, int from, int to) {
 
 // The moves are found on the mover's board, a copy of its own, so that storing them does not
 // make the board and the dice be read again; O's are stored in the board's own numbers.
-void generateInOwnFrame(GameState& g, const Board& b, bool storeAsO) {
-  const std::array<int, 5> slots = g.dieSlots;
-  const int diceCount = g.diceCount;
-  const bool allHome = g.notAllHome != 1;
+void generateInOwnFrame(Turn& t, const Board& b, bool storeAsO) {
+  const DieSlots slots = t.dieSlots;
+  const int diceCount = t.diceCount;
+  const bool allHome = !t.menOutsideHome;
   int count = 0;
   for (int f = 0; f <= 24; ++f) {
     if (b[f] < 1) continue;
-    for (int s = 1; s <= diceCount; ++s) {
-      if (slots[s] == 0) continue;
-      const int t = f + slots[s];
-      if (isLegal(b, allHome, f, t)) {
-        const int to = t < kOff ? t : kOff;
-        g.moveList[++count] = storeAsO ? Move{25 - f, 25 - to, s} : Move{f, to, s};
+    for (int s = 0; s < diceCount; ++s) {
+      if (slots[static_cast<std::size_t>(s)] == 0) continue;
+      const int to = f + slots[static_cast<std::size_t>(s)];
+      if (isLegal(b, allHome, f, to)) {
+        const int end = to < kOff ? to : kOff;
+        t.moves.entries[static_cast<std::size_t>(count++)] =
+            storeAsO ? Move{25 - f, 25 - end, s} : Move{f, end, s};
       }
       if (diceCount == 4) break;
     }
-    if (b[0] > 0) break;
+    if (b[kXBar] > 0) break;
   }
-  g.moveCount = count;
+  t.moves.count = count;
 }
 
 }  // namespace
 
-void generateMoves(GameState& g) noexcept {
-  const Board b = g.moverSign == kO ? mirrored(g.board) : g.board;  // the mover's own frame
-  g.notAllHome = hasManOutsideHome(b) ? 1 : 0;
-  generateInOwnFrame(g, b, g.moverSign == kO);
+void generateMoves(const Position& p, Turn& t) noexcept {
+  const bool asO = t.mover == Side::O;
+  const Board b = asO ? mirrored(p.board) : p.board;  // the mover's own frame
+  t.menOutsideHome = hasManOutsideHome(b);
+  generateInOwnFrame(t, b, asO);
 }
 
 }  // namespace zarn

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "console/fields.hpp"
+#include "text/fields.hpp"
 
 #include <algorithm>
 #include <cmath>

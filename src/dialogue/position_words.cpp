@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "console/position_summary.hpp"
+#include "dialogue/position_words.hpp"
 
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "rules/vocabulary.hpp"
+
 namespace zarn {
 namespace {
 
-constexpr int kXBar = 0;
-constexpr int kOBar = 25;
-
 // The men of side s on board index p (none when the point holds the other side's men).
-unsigned menOf(const GameState& g, Side s, int p) {
-  const int count = g.board[static_cast<std::size_t>(p)];
-  return count * s > 0 ? static_cast<unsigned>(std::abs(count)) : 0;
+unsigned menOf(const Position& pos, Side s, int p) {
+  const int count = pos.board[static_cast<std::size_t>(p)];
+  return count * signOf(s) > 0 ? static_cast<unsigned>(std::abs(count)) : 0;
 }
 
 // The summary composed in place: a side has at most 26 parts (the bar, 24 points, borne
@@ -57,27 +56,27 @@ class Summary {
   int parts_ = 0;
 };
 
-void tellSide(const GameState& g, Side s, Summary& out) {
-  out.beginSide(s == kO ? "O'S:" : "X'S:");
+void tellSide(const Position& pos, Side s, Summary& out) {
+  out.beginSide(s == Side::O ? "O'S:" : "X'S:");
   // Either bar index holds a side's men in the picture's bar line.
-  out.part(menOf(g, s, kXBar) + menOf(g, s, kOBar), " ON THE BAR");
-  if (s == kO) {
-    for (int p = 24; p >= 1; --p) out.part(menOf(g, s, p), " ON ", p);
+  out.part(menOf(pos, s, kXBar) + menOf(pos, s, kOBar), " ON THE BAR");
+  if (s == Side::O) {
+    for (int p = 24; p >= 1; --p) out.part(menOf(pos, s, p), " ON ", p);
   } else {
-    for (int p = 1; p <= 24; ++p) out.part(menOf(g, s, p), " ON ", p);
+    for (int p = 1; p <= 24; ++p) out.part(menOf(pos, s, p), " ON ", p);
   }
-  const int off = s == kO ? g.oOff : g.xOff;
+  const int off = s == Side::O ? pos.oOff : pos.xOff;
   out.part(off > 0 ? static_cast<unsigned>(off) : 0, " BORNE OFF");
   out.endSide();
 }
 
 }  // namespace
 
-std::string positionSummary(const GameState& g) {
+std::string positionSummary(const Position& p) {
   Summary out;
-  tellSide(g, kO, out);
+  tellSide(p, Side::O, out);
   out.text(" ");
-  tellSide(g, kX, out);
+  tellSide(p, Side::X, out);
   return out.str();
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "console/number_format.hpp"
+#include "text/number_format.hpp"
 
 #include <algorithm>
 #include <charconv>

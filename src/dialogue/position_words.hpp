@@ -14,6 +14,6 @@ namespace zarn {
 // order the side moves (O from 24 down, X from 1 up) and ends with its men borne off
 // ("3 BORNE OFF"); a side with none of these is "NO MEN". The board as it stands is what
 // the picture shows, so a turned board is told turned.
-std::string positionSummary(const GameState& g);
+std::string positionSummary(const Position& p);
 
 }  // namespace zarn

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "commands/read_file.hpp"
+#include "commands/file_io.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,6 +35,18 @@ std::optional<std::string> readSmallFile(const std::string& path, std::size_t ma
   }
   ::close(fd);
   return bytes;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (!(n < 0 && errno == EINTR)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace zarn
