@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The first turn's dice: the roll-off's two dice stand for it, unless an answer given at
 // READY TO START after the roll-off drops them (a recap's CONTINUE not answered with Y); then
-// they are rolled anew, as at any later turn.
+// they are rolled anew, as at any later turn. A game without a roll-off has no dice to keep.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,6 +65,28 @@ TEST(FirstTurnDice, TheRollOffDiceStandUnlessAnAnswerAtReadyDropsThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(firstTurnDice(kRolledOff + c.atReady + "Y\n"), c.dice);
+  }
+}
+
+// The players type the dice, so there is no roll-off; DICE at READY TO START lets the
+// computer toss them after all. Whatever was answered before, the first turn rolls its dice,
+// the first two of the generator after its seed.
+TEST(FirstTurnDice, WithoutARollOffTheFirstTurnRollsItsDice) {
+  const std::vector<Case> cases = {
+      {"O first, a set-up answered complete", "O\nSETU\nN\n1\nO\n24\nY\nDICE\n",
+       "ANN'S ROLL IS 6 AND 4"},
+      {"WHO GOES FIRST answered Y (X first)", "Y\nDICE\n", "BOB'S ROLL IS 6 AND 4"},
+      {"a recap answered Y", "O\nLIST\nY\nDICE\n", "ANN'S ROLL IS 6 AND 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const RunResult r = runInProcess("N\n42\nann\nN\nbob\nY\nN\n" + c.atReady + "Y\n");
+    EXPECT_EQ(r.status, 0);
+    const std::vector<std::string> rows = dialogueEvents(r.output, {"ROLL IS", "BLOCKED"});
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], c.dice);
+    EXPECT_EQ(rows.size(), 1u) << rows.back();
   }
 }
 

@@ -21,7 +21,7 @@ namespace zarn {
 struct RollOffDice {
   bool rolled = false;  // this game's roll-off made the turn's dice
   bool stand = false;
-  bool kept() const { return stand; }
+  bool kept() const { return rolled && stand; }
 };
 
 struct Session {
