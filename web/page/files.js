@@ -37,9 +37,10 @@
 //   const files = new Files({ storage(state, error), stored() })
 //       state: 'kept' | 'not kept' | 'unavailable', told when it changes; stored() after each
 //       files.store() has finished.
-//   await files.open(run)                  makes the run's folder /zarn, fills it with the
-//                                          stored files and makes it the current folder
-//   await files.open(run, { scratch })     the same, filled with scratch ({ name: bytes })
+//   await files.open(program)              makes the run's folder /zarn in the program (the
+//                                          run's Emscripten module), fills it with the stored
+//                                          files and makes it the current folder
+//   await files.open(program, { scratch }) the same, filled with scratch ({ name: bytes })
 //                                          instead: the run never reads or writes the store
 //                                          (until files.live())
 //   (a run opened after another, Play again, starts with that run's folder, what it did not
@@ -283,20 +284,20 @@ export async function storedFiles() {
 
 // What a name of the folder holds: { node, bytes } (the file's MEMFS node and its bytes), or
 // null when there is no file of that name.
-function localFile(run, name) {
+function localFile(program, name) {
   const path = `${FILES_DIR}/${name}`;
   let node;
   try {
-    node = run.FS.lookupPath(path).node;
+    node = program.FS.lookupPath(path).node;
   } catch {
     return null;
   }
-  if (!run.FS.isFile(node.mode)) return null;
-  return { node, bytes: run.FS.readFile(path) };
+  if (!program.FS.isFile(node.mode)) return null;
+  return { node, bytes: program.FS.readFile(path) };
 }
 
-function localNames(run) {
-  return run.FS.readdir(FILES_DIR).filter((name) => isFileName(name) && localFile(run, name));
+function localNames(program) {
+  return program.FS.readdir(FILES_DIR).filter((name) => isFileName(name) && localFile(program, name));
 }
 
 // Whether a file of the folder is still as the tab last read or stored it (base).
@@ -324,7 +325,7 @@ export class Files {
     this.tellStorage = storage;
     this.stored = stored;
     this.state = 'kept';
-    this.run = null;
+    this.program = null;
     this.scratch = false;
     this.base = new Map();      // name -> { version, node, bytes } as last read or stored
     this.marked = new Set();    // names other tabs stored since the folder was brought up to date
@@ -366,9 +367,9 @@ export class Files {
 
   // Runs step after every step asked for before it; settles when it has run, never rejects.
   queue(step) {
-    const run = this.chain.then(step).catch((error) => console.warn('ZARN: files:', error));
-    this.chain = run;
-    return run;
+    const done = this.chain.then(step).catch((error) => console.warn('ZARN: files:', error));
+    this.chain = done;
+    return done;
   }
 
   // Opens the storage ahead of the first run, while the program downloads and compiles.
@@ -376,12 +377,12 @@ export class Files {
     database().catch(() => {});
   }
 
-  async open(run, { scratch } = {}) {
+  async open(program, { scratch } = {}) {
     await this.chain;
-    run.FS.mkdir(FILES_DIR);
-    const previous = this.scratch ? null : this.run;
+    program.FS.mkdir(FILES_DIR);
+    const previous = this.scratch ? null : this.program;
     const previousBase = this.base;
-    this.run = run;
+    this.program = program;
     this.base = new Map();
     this.marked.clear();
     this.markEverything = false;
@@ -390,25 +391,25 @@ export class Files {
     if (scratch) {
       for (const [name, bytes] of Object.entries(scratch)) {
         if (!isFileName(name)) continue;
-        run.FS.writeFile(`${FILES_DIR}/${name}`, bytes);
-        this.scratchFiles.set(name, localFile(run, name));
+        program.FS.writeFile(`${FILES_DIR}/${name}`, bytes);
+        this.scratchFiles.set(name, localFile(program, name));
       }
     } else {
-      if (previous) this.carryOver(previous, previousBase, run);
-      await this.queue(() => this.bringUpToDate(run, { everything: true }));
+      if (previous) this.carryOver(previous, previousBase, program);
+      await this.queue(() => this.bringUpToDate(program, { everything: true }));
     }
-    run.FS.chdir(FILES_DIR);
+    program.FS.chdir(FILES_DIR);
   }
 
   // The folder of the run before (Play again) into the new one, with what it did not store
   // still to be stored: the files last while the page is open, stored or not.
-  carryOver(previous, previousBase, run) {
+  carryOver(previous, previousBase, program) {
     for (const name of localNames(previous)) {
       const file = localFile(previous, name);
-      run.FS.writeFile(`${FILES_DIR}/${name}`, file.bytes);
+      program.FS.writeFile(`${FILES_DIR}/${name}`, file.bytes);
       const base = previousBase.get(name);
       if (base && unchangedSince(file, base)) {
-        this.base.set(name, { version: base.version, ...localFile(run, name) });
+        this.base.set(name, { version: base.version, ...localFile(program, name) });
       } else if (base) {
         this.base.set(name, base);  // its node is not the new file's: made anew, stored as such
       }
@@ -430,26 +431,26 @@ export class Files {
 
   // The stored record (or none) into the folder, as a new file: a file the program holds
   // open keeps its own copy, as a file unlinked under it on a disk.
-  place(run, name, record, bytes) {
+  place(program, name, record, bytes) {
     const path = `${FILES_DIR}/${name}`;
-    if (localFile(run, name)) run.FS.unlink(path);
+    if (localFile(program, name)) program.FS.unlink(path);
     if (!record) {
       this.base.delete(name);
       return;
     }
-    run.FS.writeFile(path, bytes);
-    this.base.set(name, { version: record.version, ...localFile(run, name) });
+    program.FS.writeFile(path, bytes);
+    this.base.set(name, { version: record.version, ...localFile(program, name) });
   }
 
   // Stores what the run changed, as it is when the store's turn comes; one asked for while
   // another waits for its turn is that one.
   store() {
     if (this.waiting) return this.waiting;
-    if (!this.run || this.scratch) return Promise.resolve().then(() => this.stored());
-    const run = this.run;
+    if (!this.program || this.scratch) return Promise.resolve().then(() => this.stored());
+    const program = this.program;
     const waiting = this.queue(async () => {
       this.waiting = null;
-      await this.bringUpToDate(run, { writing: true });
+      await this.bringUpToDate(program, { writing: true });
     }).then(() => this.stored());
     this.waiting = waiting;
     return waiting;
@@ -457,28 +458,28 @@ export class Files {
 
   // Whether the folder is to be brought up to date before the next line.
   mustReadIn() {
-    if (!this.run || this.scratch || this.state === 'unavailable') return false;
+    if (!this.program || this.scratch || this.state === 'unavailable') return false;
     return this.everyLine || this.markEverything || this.marked.size > 0;
   }
 
   beforeLine() {
     if (!this.mustReadIn()) return null;
-    const run = this.run;
-    return this.queue(() => this.bringUpToDate(run, {}));
+    const program = this.program;
+    return this.queue(() => this.bringUpToDate(program, {}));
   }
 
   // The files other tabs stored since into the folder, and with writing what this run
   // changed into the store, in one transaction.
-  async bringUpToDate(run, { writing = false, everything: all = false }) {
-    if (run !== this.run) return;
+  async bringUpToDate(program, { writing = false, everything: all = false }) {
+    if (program !== this.program) return;
     const names = new Set(this.marked);
     const everything = all || this.everyLine || this.markEverything;
     this.marked.clear();
     this.markEverything = false;
     const local = new Map();
     if (writing) {
-      for (const name of new Set([...this.base.keys(), ...localNames(run)])) {
-        const file = localFile(run, name);
+      for (const name of new Set([...this.base.keys(), ...localNames(program)])) {
+        const file = localFile(program, name);
         if (!unchangedSince(file, this.base.get(name))) names.add(name);
       }
     }
@@ -488,7 +489,7 @@ export class Files {
     const decisions = [];
     const { error } = await inTransaction(db, writing ? 'readwrite' : 'readonly', (store) => {
       const look = (name, stored) => {
-        const file = local.has(name) ? local.get(name) : localFile(run, name);
+        const file = local.has(name) ? local.get(name) : localFile(program, name);
         local.set(name, file);
         const base = this.base.get(name);
         const record = recordBytes(stored) ? stored : null;
@@ -524,7 +525,7 @@ export class Files {
       this.setState('not kept', error);
       return;
     }
-    this.apply(run, decisions);
+    this.apply(program, decisions);
     const changed = decisions.filter((d) => d.what !== 'take').map((d) => d.name);
     if (writing) this.setState('kept');
     if (changed.length > 0) {
@@ -533,16 +534,16 @@ export class Files {
     }
   }
 
-  apply(run, decisions) {
-    if (run !== this.run) return;
+  apply(program, decisions) {
+    if (program !== this.program) return;
     for (const { name, what, record, file } of decisions) {
       if (what === 'put') {
         this.base.set(name, { version: record.version, node: file.node, bytes: file.bytes });
       } else if (what === 'delete') {
         this.base.delete(name);
-      } else if (unchangedSince(localFile(run, name), file)) {
+      } else if (unchangedSince(localFile(program, name), file)) {
         // taken only if the program did not change the file again meanwhile
-        this.place(run, name, record, record && recordBytes(record));
+        this.place(program, name, record, record && recordBytes(record));
       }
     }
   }
@@ -567,14 +568,14 @@ export class Files {
   //     before it was replayed, or by another tab) the store's comes into the folder, so a
   //     replay never rolls back what was stored after the run began.
   live() {
-    if (!this.run || !this.scratch) return Promise.resolve();
-    const run = this.run;
+    if (!this.program || !this.scratch) return Promise.resolve();
+    const program = this.program;
     const given = this.scratchFiles;
     this.scratch = false;
     this.scratchFiles = new Map();
     return this.queue(async () => {
       const db = await this.connect();
-      if (!db || run !== this.run) return;
+      if (!db || program !== this.program) return;
       const { error, value } = await inTransaction(db, 'readonly', (store) => {
         const records = [];
         store.getAll().onsuccess = (e) => records.push(...e.target.result);
@@ -590,8 +591,8 @@ export class Files {
         if (bytes) stored.set(record.name, { record, bytes });
       }
       const same = (a, b) => (a && b ? sameBytes(a.bytes, b.bytes) : !a && !b);
-      for (const name of new Set([...stored.keys(), ...given.keys(), ...localNames(run)])) {
-        const local = localFile(run, name);
+      for (const name of new Set([...stored.keys(), ...given.keys(), ...localNames(program)])) {
+        const local = localFile(program, name);
         const kept = stored.get(name) ?? null;
         const start = given.get(name) ?? null;
         if (local && kept && same(local, kept)) {
@@ -600,7 +601,7 @@ export class Files {
           // the run's own: a node of no file, so the next store puts (or deletes) it
           if (kept) this.base.set(name, { version: kept.record.version, node: null, bytes: kept.bytes });
         } else {
-          this.place(run, name, kept?.record ?? null, kept?.bytes);
+          this.place(program, name, kept?.record ?? null, kept?.bytes);
         }
       }
     });
@@ -613,8 +614,8 @@ export class Files {
 
   // The record file of the current run, or null.
   recordBytes() {
-    if (!this.run) return null;
-    const file = localFile(this.run, RECORD_FILE);
+    if (!this.program) return null;
+    const file = localFile(this.program, RECORD_FILE);
     return file ? file.bytes : null;
   }
 }
