@@ -58,6 +58,10 @@
 //                                          live() below)
 //   storedFiles()                          a Promise of { name: [bytes] } read from the store
 //                                          (window.zarnStoredFiles)
+//
+// What IndexedDB does is idb.js's; what a failed step means for the files is this module's.
+
+import { Connection, deleteDatabase, openExisting, request, transaction } from './idb.js';
 
 const FILES_DIR = '/zarn';
 export const RECORD_FILE = 'DORIVORC.DAT';
@@ -69,8 +73,6 @@ const CHANNEL = 'zarn-files';
 // Where earlier editions of the page kept the files (Emscripten's IDBFS).
 const OLD_DB_NAME = '/zarn';
 const OLD_STORE = 'FILE_DATA';
-// An open that has not answered by then counts as refused.
-const OPEN_TIMEOUT_MS = 10000;
 // The names a file of the folder may have; anything else in the store is left alone.
 const FILE_NAME = /^[A-Za-z0-9_-][A-Za-z0-9._-]{0,63}$/;
 
@@ -103,70 +105,21 @@ function fileRecord(name, bytes) {
   return { name, bytes, version: newVersion(), stamp: Date.now() };
 }
 
-// Settles with { error } or {} once the transaction is over: complete, error or abort.
-function transactionDone(tx) {
-  return new Promise((resolve) => {
-    tx.oncomplete = () => resolve({});
-    tx.onerror = () => resolve({ error: tx.error ?? new DOMException('error', 'UnknownError') });
-    tx.onabort = () => resolve({ error: tx.error ?? new DOMException('aborted', 'AbortError') });
-  });
-}
-
-// One transaction over the store: work(store) makes its requests; settles with { error } or
-// { value: what work returned }.
-async function inTransaction(db, mode, work) {
-  let tx;
-  let value;
-  try {
-    tx = db.transaction(STORE, mode);
-  } catch (error) {
-    return { error };
-  }
-  const done = transactionDone(tx);
-  try {
-    value = work(tx.objectStore(STORE));
-  } catch (error) {
-    try {
-      tx.abort();
-    } catch {
-      // over already
-    }
-    await done;
-    return { error };
-  }
-  const { error } = await done;
-  return error ? { error } : { value };
-}
-
-function request(r) {
-  return new Promise((resolve, reject) => {
-    r.onsuccess = () => resolve(r.result);
-    r.onerror = () => reject(r.error);
-  });
+// One transaction over the store: work(store) makes its requests (idb.js's transaction).
+function inStore(db, mode, work) {
+  return transaction(db, STORE, mode, (tx) => work(tx.objectStore(STORE)));
 }
 
 // The files earlier editions kept ({ name: Uint8Array }), or null when there are none.
 async function oldFiles() {
-  if (indexedDB.databases) {
-    const all = await indexedDB.databases();
-    if (!all.some((d) => d.name === OLD_DB_NAME)) return null;
-  }
-  const db = await new Promise((resolve, reject) => {
-    const open = indexedDB.open(OLD_DB_NAME);
-    let none = false;
-    open.onupgradeneeded = () => {
-      none = true;
-      open.transaction.abort();
-    };
-    open.onsuccess = () => resolve(open.result);
-    open.onerror = () => (none ? resolve(null) : reject(open.error));
-  });
+  const db = await openExisting(OLD_DB_NAME);
   if (!db) return null;
   try {
     if (!db.objectStoreNames.contains(OLD_STORE)) return null;
-    const tx = db.transaction(OLD_STORE);
-    const store = tx.objectStore(OLD_STORE);
-    const [keys, values] = await Promise.all([request(store.getAllKeys()), request(store.getAll())]);
+    const [keys, values] = await transaction(db, OLD_STORE, 'readonly', (tx) => {
+      const store = tx.objectStore(OLD_STORE);
+      return Promise.all([request(store.getAllKeys()), request(store.getAll())]);
+    });
     const files = {};
     keys.forEach((key, i) => {
       const name = String(key).slice(FILES_DIR.length + 1);
@@ -192,77 +145,35 @@ async function moveOldFiles(db) {
     return;
   }
   if (!old) return;
-  const { error } = await inTransaction(db, 'readwrite', (store) => {
-    for (const [name, bytes] of Object.entries(old)) {
-      store.get(name).onsuccess = (e) => {
-        if (!e.target.result) store.put(fileRecord(name, bytes));
-      };
-    }
-  });
-  if (error) {
+  try {
+    await inStore(db, 'readwrite', (store) => {
+      for (const [name, bytes] of Object.entries(old)) {
+        store.get(name).onsuccess = (e) => {
+          if (!e.target.result) store.put(fileRecord(name, bytes));
+        };
+      }
+    });
+  } catch (error) {
     console.warn('ZARN: the files of an earlier edition could not be moved:', error);
     return;
   }
-  indexedDB.deleteDatabase(OLD_DB_NAME);
+  deleteDatabase(OLD_DB_NAME);
 }
 
-function openDatabase() {
-  return new Promise((resolve, reject) => {
-    let open;
-    try {
-      open = indexedDB.open(DB_NAME, DB_VERSION);
-    } catch (error) {
-      reject(error);
-      return;
-    }
-    const timer = setTimeout(() => reject(new Error('the browser did not open its storage')),
-      OPEN_TIMEOUT_MS);
-    open.onupgradeneeded = () => {
-      const db = open.result;
-      if (!db.objectStoreNames.contains(STORE)) db.createObjectStore(STORE, { keyPath: 'name' });
-    };
-    open.onsuccess = () => {
-      clearTimeout(timer);
-      resolve(open.result);
-    };
-    open.onerror = () => {
-      clearTimeout(timer);
-      reject(open.error);
-    };
-    open.onblocked = () => console.warn('ZARN: the storage waits for another tab to close it');
-  }).then(async (db) => {
-    await moveOldFiles(db);
-    return db;
-  });
-}
-
-// The one connection of the page, opened when first wanted, opened again after the browser
-// closed it (another tab upgrading the database, the site's data cleared).
-let connection = null;
-function database() {
-  if (!connection) {
-    connection = openDatabase().then((db) => {
-      const forget = () => {
-        db.close();
-        connection = null;
-      };
-      db.onversionchange = forget;
-      db.onclose = () => {
-        connection = null;
-      };
-      return db;
-    });
-    connection.catch(() => {
-      connection = null;
-    });
-  }
-  return connection;
-}
+// The one connection of the page to the store.
+const connection = new Connection({
+  name: DB_NAME,
+  version: DB_VERSION,
+  upgrade(db) {
+    if (!db.objectStoreNames.contains(STORE)) db.createObjectStore(STORE, { keyPath: 'name' });
+  },
+  opened: moveOldFiles,
+});
 
 // { name: Uint8Array } of every file in the store.
 async function readStore() {
-  const db = await database();
-  const { error, value } = await inTransaction(db, 'readonly', (store) => {
+  const db = await connection.open();
+  return inStore(db, 'readonly', (store) => {
     const files = {};
     store.getAll().onsuccess = (e) => {
       for (const record of e.target.result) {
@@ -272,8 +183,6 @@ async function readStore() {
     };
     return files;
   });
-  if (error) throw error;
-  return value;
 }
 
 // The files as the browser's storage keeps them: { name: [bytes] }, for scripts and tests.
@@ -374,7 +283,7 @@ export class Files {
 
   // Opens the storage ahead of the first run, while the program downloads and compiles.
   openStorage() {
-    database().catch(() => {});
+    connection.open().catch(() => {});
   }
 
   async open(program, { scratch } = {}) {
@@ -422,7 +331,7 @@ export class Files {
   async connect() {
     if (this.state === 'unavailable') return null;
     try {
-      return await database();
+      return await connection.open();
     } catch (error) {
       this.setState('unavailable', error);
       return null;
@@ -487,36 +396,38 @@ export class Files {
     const db = await this.connect();
     if (!db) return;
     const decisions = [];
-    const { error } = await inTransaction(db, writing ? 'readwrite' : 'readonly', (store) => {
-      const look = (name, stored) => {
-        const file = local.has(name) ? local.get(name) : localFile(program, name);
-        local.set(name, file);
-        const base = this.base.get(name);
-        const record = recordBytes(stored) ? stored : null;
-        const what = decide(file, base, record, writing);
-        if (what === 'put') {
-          const put = fileRecord(name, file.bytes);
-          store.put(put);
-          decisions.push({ name, what, record: put, file });
-        } else if (what === 'delete') {
-          store.delete(name);
-          decisions.push({ name, what, file });
-        } else if (what === 'take') {
-          decisions.push({ name, what, record, file });
-        }
-      };
-      if (everything) {
-        store.getAll().onsuccess = (e) => {
-          const byName = new Map(e.target.result.filter((r) => isFileName(r?.name)).map((r) => [r.name, r]));
-          for (const name of new Set([...names, ...byName.keys(), ...this.base.keys()])) {
-            look(name, byName.get(name) ?? null);
+    try {
+      await inStore(db, writing ? 'readwrite' : 'readonly', (store) => {
+        const look = (name, stored) => {
+          const file = local.has(name) ? local.get(name) : localFile(program, name);
+          local.set(name, file);
+          const base = this.base.get(name);
+          const record = recordBytes(stored) ? stored : null;
+          const what = decide(file, base, record, writing);
+          if (what === 'put') {
+            const put = fileRecord(name, file.bytes);
+            store.put(put);
+            decisions.push({ name, what, record: put, file });
+          } else if (what === 'delete') {
+            store.delete(name);
+            decisions.push({ name, what, file });
+          } else if (what === 'take') {
+            decisions.push({ name, what, record, file });
           }
         };
-      } else {
-        for (const name of names) store.get(name).onsuccess = (e) => look(name, e.target.result ?? null);
-      }
-    });
-    if (error) {
+        if (everything) {
+          store.getAll().onsuccess = (e) => {
+            const byName = new Map(e.target.result.filter((r) => isFileName(r?.name))
+              .map((r) => [r.name, r]));
+            for (const name of new Set([...names, ...byName.keys(), ...this.base.keys()])) {
+              look(name, byName.get(name) ?? null);
+            }
+          };
+        } else {
+          for (const name of names) store.get(name).onsuccess = (e) => look(name, e.target.result ?? null);
+        }
+      });
+    } catch (error) {
       if (!writing) {
         for (const name of names) this.marked.add(name);
         console.warn('ZARN: the browser storage could not be read:', error);
@@ -576,12 +487,14 @@ export class Files {
     return this.queue(async () => {
       const db = await this.connect();
       if (!db || program !== this.program) return;
-      const { error, value } = await inTransaction(db, 'readonly', (store) => {
-        const records = [];
-        store.getAll().onsuccess = (e) => records.push(...e.target.result);
-        return records;
-      });
-      if (error) {
+      let value;
+      try {
+        value = await inStore(db, 'readonly', (store) => {
+          const records = [];
+          store.getAll().onsuccess = (e) => records.push(...e.target.result);
+          return records;
+        });
+      } catch (error) {
         this.setState('unavailable', error);
         return;
       }
