@@ -29,8 +29,6 @@
 import { BUILD_ID } from './build_id.js';
 import { Connection, request, transaction } from './idb.js';
 
-export { BUILD_ID };
-
 const DATABASE = 'zarn-journal';
 const DATABASE_VERSION = 1;
 const JOURNAL_SCHEMA = 1;  // the layout of a head and its entries
@@ -53,6 +51,12 @@ export function digestOf(digest, bytes) {
 
 // A journal that is there but cannot be replayed as it stands.
 export class JournalUnreadable extends Error {}
+
+// Whether a journal (as read() gives it) was kept by this build: only such a journal replays
+// to the output it says, since another build's program may answer the same lines otherwise.
+export function madeByThisBuild({ head }) {
+  return head.build === BUILD_ID;
+}
 
 function chunkRange(runId) {
   return IDBKeyRange.bound([runId, -Infinity], [runId, Infinity]);

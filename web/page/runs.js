@@ -13,7 +13,7 @@
 // player left, and the files go back to the browser's storage.
 
 import { Output } from './output.js';
-import { BUILD_ID, DIGEST_START, Journals, JournalUnreadable, digestOf } from './journal.js';
+import { DIGEST_START, Journals, JournalUnreadable, digestOf, madeByThisBuild } from './journal.js';
 
 const encoder = new TextEncoder();
 
@@ -329,7 +329,7 @@ export class Runs {
       this.tell('The game in progress could not be read back: a new game.');
       return null;
     }
-    if (journal.head.build !== BUILD_ID) {
+    if (!madeByThisBuild(journal)) {
       await this.setAside(newest);
       this.tell('The game in progress came from an older version of the page: a new game.');
       return null;
