@@ -132,7 +132,7 @@ function storeChoice(on) {
   }
 }
 
-// The program side's hooks (runs.js) call programWrote, questionAsked, lineTaken, described,
+// The program side's hooks (program_side.js) call programWrote, questionAsked, lineTaken, described,
 // programEnded, resumed and runStarting.
 export class ScreenReaderMode {
   constructor({ toggle, log, term }) {

@@ -20,7 +20,7 @@
 // and replay the same journal beneath its own Terminal.
 //
 // A resumed run replays the journal on a scratch copy of the starting files and goes on
-// live where it stopped (web/page/runs.js). The journal lives in its own IndexedDB database,
+// live where it stopped (web/page/replay.js). The journal lives in its own IndexedDB database,
 // one journal per run: a head (build, files, how many entries, the digest at the question the
 // run waits at) and the entries in chunks of CHUNK, so a store writes only the head and the
 // chunks that changed, in one transaction. While a tab runs a run it holds the Web Lock
