@@ -51,7 +51,6 @@
 //                                          to date with what other tabs stored
 //   files.mustReadIn()                     whether beforeLine() has that to do
 //   files.recordBytes()                    DORIVORC.DAT of the current run, or null
-//   await files.snapshot()                 { name: Uint8Array } as the store keeps them now
 //   files.live()                           a Promise: the run opened on scratch reads and
 //                                          writes the store from now on; where the store
 //                                          changed since the run began, its file wins (see
@@ -518,11 +517,6 @@ export class Files {
         }
       }
     });
-  }
-
-  // The store's files now: { name: Uint8Array }; rejects when the storage cannot be read.
-  snapshot() {
-    return readStore();
   }
 
   // The record file of the current run, or null.

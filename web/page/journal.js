@@ -234,7 +234,7 @@ export class Journals {
   }
 
   // The journals of runs that no tab runs now, newest first, each claimed (its lock held):
-  // [{ runId, head or null (unreadable), lock }]. The caller releases what it does not keep.
+  // [{ runId, lock }]. The caller releases what it does not keep.
   async freeJournals() {
     const db = await this.database();
     const [keys, heads] = await transaction(db, HEADS, 'readonly', (tx) => Promise.all([
@@ -254,7 +254,7 @@ export class Journals {
       const late = await Promise.all(found.slice(0, newer).map((f) => claimRun(f.runId, RELEASE_WAIT)));
       late.forEach((lock, i) => { locks[i] = lock; });
     }
-    return found.map((f, i) => ({ ...f, lock: locks[i] })).filter((f) => f.lock);
+    return found.map(({ runId }, i) => ({ runId, lock: locks[i] })).filter((f) => f.lock);
   }
 
   // The whole journal of runId: { head, screen, entries }; JournalUnreadable when it is not
@@ -331,10 +331,6 @@ class RunJournal {
     this.again = false;
     this.removed = false;
     this.failed = false;
-  }
-
-  get count() {
-    return this.entries.length;
   }
 
   add(checks, line, drawnAs, digest) {

@@ -160,7 +160,6 @@ export class ProgramSide {
           editor.show();
         }
       },
-      keyTyped: () => lines.keyTyped(),
       // The first key's checks, and the length of the next line when it can be taken at
       // once, else -1: a game typed ahead goes on without the program being suspended at
       // every question. Otherwise the program waits for waitForFirstKey and nextLine.

@@ -41,11 +41,10 @@ function folderFiles(program) {
   return files;
 }
 
-// One run of the program: its module, its journal, the digest of what it wrote, the key
-// checks of its question, and while it replays its journal, the Replay.
+// One run of the program: its journal, the digest of what it wrote, the key checks of its
+// question, and while it replays its journal, the Replay.
 class Run {
   constructor() {
-    this.program = null;
     this.journal = null;
     this.replay = null;
     this.digest = DIGEST_START;
@@ -69,7 +68,6 @@ export class Runs {
     this.side = new ProgramSide({
       term, editor, output: this.output, reader, files, lines: this.lines, runs: this,
     });
-    this.program = null;      // the current run's module
     this.run = null;          // the current Run
     this.ended = false;
     this.journals = new Journals();
@@ -178,7 +176,6 @@ export class Runs {
       printErr: (text) => console.warn(text),
       onAbort: (what) => this.fail(what),
     });
-    run.program = program;
     if (resume) {
       await this.files.open(program, { scratch: resume.journal.head.files });
       run.journal = this.journals.resume(resume.runId, resume.lock, resume.journal);
@@ -191,7 +188,6 @@ export class Runs {
       const screen = await this.screenNow();
       run.journal = await this.journals.begin({ files: folderFiles(program), screen });
     }
-    this.program = program;
     if (!run.replay) this.setState('running');
     this.term.focus();
     program.callMain([]);
