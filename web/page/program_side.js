@@ -105,7 +105,7 @@ export class ProgramSide {
     this.asked = false;  // the page's first question has been asked
   }
 
-  // The hooks run's program calls. run: the Run (runs.js): its journal, the digest of what
+  // The hooks the run's program calls. run: the Run (runs.js): its journal, the digest of what
   // it wrote, the key checks of its question, its replay while it replays, and whether it
   // is gone (set aside: it waits for ever and nothing it does counts).
   forRun(run) {
