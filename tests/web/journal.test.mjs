@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The journal of the game in progress (web/page/journal.js, web/page/runs.js): a reload in
+// The journal of the game in progress (web/page/journal.js, web/page/replay.js): a reload in
 // the middle of a game brings back the screen, scrollback included, the files and the dice to
 // come; a journal that cannot be replayed (another build, damaged, cut short, a later schema,
 // a replay that writes something else) gives a new game on the files as they were; ?fresh;

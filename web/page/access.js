@@ -132,13 +132,16 @@ function storeChoice(on) {
   }
 }
 
-// The program side's hooks (runs.js) call programWrote, questionAsked, lineTaken, described,
-// programEnded, resumed and runStarting.
+// The program's hooks (program_side.js) call programWrote, questionAsked, lineTaken,
+// described and programEnded; a resumed game's replay (replay.js) calls resumed, and a new
+// run (runs.js) runStarting. toggle: the switch #screen-reader; log: #reader-log; term: the
+// xterm.js Terminal; field: the touch answer field #answer.
 export class ScreenReaderMode {
-  constructor({ toggle, log, term }) {
+  constructor({ toggle, log, term, field }) {
     this.toggle = toggle;
     this.log = log;
     this.term = term;
+    this.field = field;
     this.lines = new OutputLines();
     this.asking = null;  // the question waiting for its answer, or null
     this.lastSaid = '';
@@ -206,7 +209,7 @@ export class ScreenReaderMode {
   nameAnswerField(name) {
     if (name === '') return;
     this.term.textarea?.setAttribute('aria-label', name);
-    document.getElementById('answer')?.setAttribute('aria-label', name);
+    this.field?.setAttribute('aria-label', name);
   }
 
   // Lines are said in order; the log takes them in one piece once the program lets the page

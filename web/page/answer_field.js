@@ -58,7 +58,6 @@ export function manageAnswerField({ field, term, box, typeKeys }) {
   apply();
 
   return {
-    inUse,
     // A new run starts with nothing typed.
     clear() {
       field.value = '';

@@ -37,9 +37,10 @@
 //   const files = new Files({ storage(state, error), stored() })
 //       state: 'kept' | 'not kept' | 'unavailable', told when it changes; stored() after each
 //       files.store() has finished.
-//   await files.open(run)                  makes the run's folder /zarn, fills it with the
-//                                          stored files and makes it the current folder
-//   await files.open(run, { scratch })     the same, filled with scratch ({ name: bytes })
+//   await files.open(program)              makes the run's folder /zarn in the program (the
+//                                          run's Emscripten module), fills it with the stored
+//                                          files and makes it the current folder
+//   await files.open(program, { scratch }) the same, filled with scratch ({ name: bytes })
 //                                          instead: the run never reads or writes the store
 //                                          (until files.live())
 //   (a run opened after another, Play again, starts with that run's folder, what it did not
@@ -50,13 +51,16 @@
 //                                          to date with what other tabs stored
 //   files.mustReadIn()                     whether beforeLine() has that to do
 //   files.recordBytes()                    DORIVORC.DAT of the current run, or null
-//   await files.snapshot()                 { name: Uint8Array } as the store keeps them now
 //   files.live()                           a Promise: the run opened on scratch reads and
 //                                          writes the store from now on; where the store
 //                                          changed since the run began, its file wins (see
 //                                          live() below)
 //   storedFiles()                          a Promise of { name: [bytes] } read from the store
 //                                          (window.zarnStoredFiles)
+//
+// What IndexedDB does is idb.js's; what a failed step means for the files is this module's.
+
+import { Connection, deleteDatabase, openExisting, request, transaction } from './idb.js';
 
 const FILES_DIR = '/zarn';
 export const RECORD_FILE = 'DORIVORC.DAT';
@@ -68,8 +72,6 @@ const CHANNEL = 'zarn-files';
 // Where earlier editions of the page kept the files (Emscripten's IDBFS).
 const OLD_DB_NAME = '/zarn';
 const OLD_STORE = 'FILE_DATA';
-// An open that has not answered by then counts as refused.
-const OPEN_TIMEOUT_MS = 10000;
 // The names a file of the folder may have; anything else in the store is left alone.
 const FILE_NAME = /^[A-Za-z0-9_-][A-Za-z0-9._-]{0,63}$/;
 
@@ -102,70 +104,21 @@ function fileRecord(name, bytes) {
   return { name, bytes, version: newVersion(), stamp: Date.now() };
 }
 
-// Settles with { error } or {} once the transaction is over: complete, error or abort.
-function transactionDone(tx) {
-  return new Promise((resolve) => {
-    tx.oncomplete = () => resolve({});
-    tx.onerror = () => resolve({ error: tx.error ?? new DOMException('error', 'UnknownError') });
-    tx.onabort = () => resolve({ error: tx.error ?? new DOMException('aborted', 'AbortError') });
-  });
-}
-
-// One transaction over the store: work(store) makes its requests; settles with { error } or
-// { value: what work returned }.
-async function inTransaction(db, mode, work) {
-  let tx;
-  let value;
-  try {
-    tx = db.transaction(STORE, mode);
-  } catch (error) {
-    return { error };
-  }
-  const done = transactionDone(tx);
-  try {
-    value = work(tx.objectStore(STORE));
-  } catch (error) {
-    try {
-      tx.abort();
-    } catch {
-      // over already
-    }
-    await done;
-    return { error };
-  }
-  const { error } = await done;
-  return error ? { error } : { value };
-}
-
-function request(r) {
-  return new Promise((resolve, reject) => {
-    r.onsuccess = () => resolve(r.result);
-    r.onerror = () => reject(r.error);
-  });
+// One transaction over the store: work(store) makes its requests (idb.js's transaction).
+function inStore(db, mode, work) {
+  return transaction(db, STORE, mode, (tx) => work(tx.objectStore(STORE)));
 }
 
 // The files earlier editions kept ({ name: Uint8Array }), or null when there are none.
 async function oldFiles() {
-  if (indexedDB.databases) {
-    const all = await indexedDB.databases();
-    if (!all.some((d) => d.name === OLD_DB_NAME)) return null;
-  }
-  const db = await new Promise((resolve, reject) => {
-    const open = indexedDB.open(OLD_DB_NAME);
-    let none = false;
-    open.onupgradeneeded = () => {
-      none = true;
-      open.transaction.abort();
-    };
-    open.onsuccess = () => resolve(open.result);
-    open.onerror = () => (none ? resolve(null) : reject(open.error));
-  });
+  const db = await openExisting(OLD_DB_NAME);
   if (!db) return null;
   try {
     if (!db.objectStoreNames.contains(OLD_STORE)) return null;
-    const tx = db.transaction(OLD_STORE);
-    const store = tx.objectStore(OLD_STORE);
-    const [keys, values] = await Promise.all([request(store.getAllKeys()), request(store.getAll())]);
+    const [keys, values] = await transaction(db, OLD_STORE, 'readonly', (tx) => {
+      const store = tx.objectStore(OLD_STORE);
+      return Promise.all([request(store.getAllKeys()), request(store.getAll())]);
+    });
     const files = {};
     keys.forEach((key, i) => {
       const name = String(key).slice(FILES_DIR.length + 1);
@@ -191,77 +144,35 @@ async function moveOldFiles(db) {
     return;
   }
   if (!old) return;
-  const { error } = await inTransaction(db, 'readwrite', (store) => {
-    for (const [name, bytes] of Object.entries(old)) {
-      store.get(name).onsuccess = (e) => {
-        if (!e.target.result) store.put(fileRecord(name, bytes));
-      };
-    }
-  });
-  if (error) {
+  try {
+    await inStore(db, 'readwrite', (store) => {
+      for (const [name, bytes] of Object.entries(old)) {
+        store.get(name).onsuccess = (e) => {
+          if (!e.target.result) store.put(fileRecord(name, bytes));
+        };
+      }
+    });
+  } catch (error) {
     console.warn('ZARN: the files of an earlier edition could not be moved:', error);
     return;
   }
-  indexedDB.deleteDatabase(OLD_DB_NAME);
+  deleteDatabase(OLD_DB_NAME);
 }
 
-function openDatabase() {
-  return new Promise((resolve, reject) => {
-    let open;
-    try {
-      open = indexedDB.open(DB_NAME, DB_VERSION);
-    } catch (error) {
-      reject(error);
-      return;
-    }
-    const timer = setTimeout(() => reject(new Error('the browser did not open its storage')),
-      OPEN_TIMEOUT_MS);
-    open.onupgradeneeded = () => {
-      const db = open.result;
-      if (!db.objectStoreNames.contains(STORE)) db.createObjectStore(STORE, { keyPath: 'name' });
-    };
-    open.onsuccess = () => {
-      clearTimeout(timer);
-      resolve(open.result);
-    };
-    open.onerror = () => {
-      clearTimeout(timer);
-      reject(open.error);
-    };
-    open.onblocked = () => console.warn('ZARN: the storage waits for another tab to close it');
-  }).then(async (db) => {
-    await moveOldFiles(db);
-    return db;
-  });
-}
-
-// The one connection of the page, opened when first wanted, opened again after the browser
-// closed it (another tab upgrading the database, the site's data cleared).
-let connection = null;
-function database() {
-  if (!connection) {
-    connection = openDatabase().then((db) => {
-      const forget = () => {
-        db.close();
-        connection = null;
-      };
-      db.onversionchange = forget;
-      db.onclose = () => {
-        connection = null;
-      };
-      return db;
-    });
-    connection.catch(() => {
-      connection = null;
-    });
-  }
-  return connection;
-}
+// The one connection of the page to the store.
+const connection = new Connection({
+  name: DB_NAME,
+  version: DB_VERSION,
+  upgrade(db) {
+    if (!db.objectStoreNames.contains(STORE)) db.createObjectStore(STORE, { keyPath: 'name' });
+  },
+  opened: moveOldFiles,
+});
 
 // { name: Uint8Array } of every file in the store.
 async function readStore() {
-  const db = await database();
-  const { error, value } = await inTransaction(db, 'readonly', (store) => {
+  const db = await connection.open();
+  return inStore(db, 'readonly', (store) => {
     const files = {};
     store.getAll().onsuccess = (e) => {
       for (const record of e.target.result) {
@@ -271,8 +182,6 @@ async function readStore() {
     };
     return files;
   });
-  if (error) throw error;
-  return value;
 }
 
 // The files as the browser's storage keeps them: { name: [bytes] }, for scripts and tests.
@@ -283,20 +192,20 @@ export async function storedFiles() {
 
 // What a name of the folder holds: { node, bytes } (the file's MEMFS node and its bytes), or
 // null when there is no file of that name.
-function localFile(run, name) {
+function localFile(program, name) {
   const path = `${FILES_DIR}/${name}`;
   let node;
   try {
-    node = run.FS.lookupPath(path).node;
+    node = program.FS.lookupPath(path).node;
   } catch {
     return null;
   }
-  if (!run.FS.isFile(node.mode)) return null;
-  return { node, bytes: run.FS.readFile(path) };
+  if (!program.FS.isFile(node.mode)) return null;
+  return { node, bytes: program.FS.readFile(path) };
 }
 
-function localNames(run) {
-  return run.FS.readdir(FILES_DIR).filter((name) => isFileName(name) && localFile(run, name));
+function localNames(program) {
+  return program.FS.readdir(FILES_DIR).filter((name) => isFileName(name) && localFile(program, name));
 }
 
 // Whether a file of the folder is still as the tab last read or stored it (base).
@@ -324,7 +233,7 @@ export class Files {
     this.tellStorage = storage;
     this.stored = stored;
     this.state = 'kept';
-    this.run = null;
+    this.program = null;
     this.scratch = false;
     this.base = new Map();      // name -> { version, node, bytes } as last read or stored
     this.marked = new Set();    // names other tabs stored since the folder was brought up to date
@@ -366,22 +275,22 @@ export class Files {
 
   // Runs step after every step asked for before it; settles when it has run, never rejects.
   queue(step) {
-    const run = this.chain.then(step).catch((error) => console.warn('ZARN: files:', error));
-    this.chain = run;
-    return run;
+    const done = this.chain.then(step).catch((error) => console.warn('ZARN: files:', error));
+    this.chain = done;
+    return done;
   }
 
   // Opens the storage ahead of the first run, while the program downloads and compiles.
   openStorage() {
-    database().catch(() => {});
+    connection.open().catch(() => {});
   }
 
-  async open(run, { scratch } = {}) {
+  async open(program, { scratch } = {}) {
     await this.chain;
-    run.FS.mkdir(FILES_DIR);
-    const previous = this.scratch ? null : this.run;
+    program.FS.mkdir(FILES_DIR);
+    const previous = this.scratch ? null : this.program;
     const previousBase = this.base;
-    this.run = run;
+    this.program = program;
     this.base = new Map();
     this.marked.clear();
     this.markEverything = false;
@@ -390,25 +299,25 @@ export class Files {
     if (scratch) {
       for (const [name, bytes] of Object.entries(scratch)) {
         if (!isFileName(name)) continue;
-        run.FS.writeFile(`${FILES_DIR}/${name}`, bytes);
-        this.scratchFiles.set(name, localFile(run, name));
+        program.FS.writeFile(`${FILES_DIR}/${name}`, bytes);
+        this.scratchFiles.set(name, localFile(program, name));
       }
     } else {
-      if (previous) this.carryOver(previous, previousBase, run);
-      await this.queue(() => this.bringUpToDate(run, { everything: true }));
+      if (previous) this.carryOver(previous, previousBase, program);
+      await this.queue(() => this.bringUpToDate(program, { everything: true }));
     }
-    run.FS.chdir(FILES_DIR);
+    program.FS.chdir(FILES_DIR);
   }
 
   // The folder of the run before (Play again) into the new one, with what it did not store
   // still to be stored: the files last while the page is open, stored or not.
-  carryOver(previous, previousBase, run) {
+  carryOver(previous, previousBase, program) {
     for (const name of localNames(previous)) {
       const file = localFile(previous, name);
-      run.FS.writeFile(`${FILES_DIR}/${name}`, file.bytes);
+      program.FS.writeFile(`${FILES_DIR}/${name}`, file.bytes);
       const base = previousBase.get(name);
       if (base && unchangedSince(file, base)) {
-        this.base.set(name, { version: base.version, ...localFile(run, name) });
+        this.base.set(name, { version: base.version, ...localFile(program, name) });
       } else if (base) {
         this.base.set(name, base);  // its node is not the new file's: made anew, stored as such
       }
@@ -421,7 +330,7 @@ export class Files {
   async connect() {
     if (this.state === 'unavailable') return null;
     try {
-      return await database();
+      return await connection.open();
     } catch (error) {
       this.setState('unavailable', error);
       return null;
@@ -430,26 +339,26 @@ export class Files {
 
   // The stored record (or none) into the folder, as a new file: a file the program holds
   // open keeps its own copy, as a file unlinked under it on a disk.
-  place(run, name, record, bytes) {
+  place(program, name, record, bytes) {
     const path = `${FILES_DIR}/${name}`;
-    if (localFile(run, name)) run.FS.unlink(path);
+    if (localFile(program, name)) program.FS.unlink(path);
     if (!record) {
       this.base.delete(name);
       return;
     }
-    run.FS.writeFile(path, bytes);
-    this.base.set(name, { version: record.version, ...localFile(run, name) });
+    program.FS.writeFile(path, bytes);
+    this.base.set(name, { version: record.version, ...localFile(program, name) });
   }
 
   // Stores what the run changed, as it is when the store's turn comes; one asked for while
   // another waits for its turn is that one.
   store() {
     if (this.waiting) return this.waiting;
-    if (!this.run || this.scratch) return Promise.resolve().then(() => this.stored());
-    const run = this.run;
+    if (!this.program || this.scratch) return Promise.resolve().then(() => this.stored());
+    const program = this.program;
     const waiting = this.queue(async () => {
       this.waiting = null;
-      await this.bringUpToDate(run, { writing: true });
+      await this.bringUpToDate(program, { writing: true });
     }).then(() => this.stored());
     this.waiting = waiting;
     return waiting;
@@ -457,28 +366,28 @@ export class Files {
 
   // Whether the folder is to be brought up to date before the next line.
   mustReadIn() {
-    if (!this.run || this.scratch || this.state === 'unavailable') return false;
+    if (!this.program || this.scratch || this.state === 'unavailable') return false;
     return this.everyLine || this.markEverything || this.marked.size > 0;
   }
 
   beforeLine() {
     if (!this.mustReadIn()) return null;
-    const run = this.run;
-    return this.queue(() => this.bringUpToDate(run, {}));
+    const program = this.program;
+    return this.queue(() => this.bringUpToDate(program, {}));
   }
 
   // The files other tabs stored since into the folder, and with writing what this run
   // changed into the store, in one transaction.
-  async bringUpToDate(run, { writing = false, everything: all = false }) {
-    if (run !== this.run) return;
+  async bringUpToDate(program, { writing = false, everything: all = false }) {
+    if (program !== this.program) return;
     const names = new Set(this.marked);
     const everything = all || this.everyLine || this.markEverything;
     this.marked.clear();
     this.markEverything = false;
     const local = new Map();
     if (writing) {
-      for (const name of new Set([...this.base.keys(), ...localNames(run)])) {
-        const file = localFile(run, name);
+      for (const name of new Set([...this.base.keys(), ...localNames(program)])) {
+        const file = localFile(program, name);
         if (!unchangedSince(file, this.base.get(name))) names.add(name);
       }
     }
@@ -486,36 +395,38 @@ export class Files {
     const db = await this.connect();
     if (!db) return;
     const decisions = [];
-    const { error } = await inTransaction(db, writing ? 'readwrite' : 'readonly', (store) => {
-      const look = (name, stored) => {
-        const file = local.has(name) ? local.get(name) : localFile(run, name);
-        local.set(name, file);
-        const base = this.base.get(name);
-        const record = recordBytes(stored) ? stored : null;
-        const what = decide(file, base, record, writing);
-        if (what === 'put') {
-          const put = fileRecord(name, file.bytes);
-          store.put(put);
-          decisions.push({ name, what, record: put, file });
-        } else if (what === 'delete') {
-          store.delete(name);
-          decisions.push({ name, what, file });
-        } else if (what === 'take') {
-          decisions.push({ name, what, record, file });
-        }
-      };
-      if (everything) {
-        store.getAll().onsuccess = (e) => {
-          const byName = new Map(e.target.result.filter((r) => isFileName(r?.name)).map((r) => [r.name, r]));
-          for (const name of new Set([...names, ...byName.keys(), ...this.base.keys()])) {
-            look(name, byName.get(name) ?? null);
+    try {
+      await inStore(db, writing ? 'readwrite' : 'readonly', (store) => {
+        const look = (name, stored) => {
+          const file = local.has(name) ? local.get(name) : localFile(program, name);
+          local.set(name, file);
+          const base = this.base.get(name);
+          const record = recordBytes(stored) ? stored : null;
+          const what = decide(file, base, record, writing);
+          if (what === 'put') {
+            const put = fileRecord(name, file.bytes);
+            store.put(put);
+            decisions.push({ name, what, record: put, file });
+          } else if (what === 'delete') {
+            store.delete(name);
+            decisions.push({ name, what, file });
+          } else if (what === 'take') {
+            decisions.push({ name, what, record, file });
           }
         };
-      } else {
-        for (const name of names) store.get(name).onsuccess = (e) => look(name, e.target.result ?? null);
-      }
-    });
-    if (error) {
+        if (everything) {
+          store.getAll().onsuccess = (e) => {
+            const byName = new Map(e.target.result.filter((r) => isFileName(r?.name))
+              .map((r) => [r.name, r]));
+            for (const name of new Set([...names, ...byName.keys(), ...this.base.keys()])) {
+              look(name, byName.get(name) ?? null);
+            }
+          };
+        } else {
+          for (const name of names) store.get(name).onsuccess = (e) => look(name, e.target.result ?? null);
+        }
+      });
+    } catch (error) {
       if (!writing) {
         for (const name of names) this.marked.add(name);
         console.warn('ZARN: the browser storage could not be read:', error);
@@ -524,7 +435,7 @@ export class Files {
       this.setState('not kept', error);
       return;
     }
-    this.apply(run, decisions);
+    this.apply(program, decisions);
     const changed = decisions.filter((d) => d.what !== 'take').map((d) => d.name);
     if (writing) this.setState('kept');
     if (changed.length > 0) {
@@ -533,16 +444,16 @@ export class Files {
     }
   }
 
-  apply(run, decisions) {
-    if (run !== this.run) return;
+  apply(program, decisions) {
+    if (program !== this.program) return;
     for (const { name, what, record, file } of decisions) {
       if (what === 'put') {
         this.base.set(name, { version: record.version, node: file.node, bytes: file.bytes });
       } else if (what === 'delete') {
         this.base.delete(name);
-      } else if (unchangedSince(localFile(run, name), file)) {
+      } else if (unchangedSince(localFile(program, name), file)) {
         // taken only if the program did not change the file again meanwhile
-        this.place(run, name, record, record && recordBytes(record));
+        this.place(program, name, record, record && recordBytes(record));
       }
     }
   }
@@ -567,20 +478,22 @@ export class Files {
   //     before it was replayed, or by another tab) the store's comes into the folder, so a
   //     replay never rolls back what was stored after the run began.
   live() {
-    if (!this.run || !this.scratch) return Promise.resolve();
-    const run = this.run;
+    if (!this.program || !this.scratch) return Promise.resolve();
+    const program = this.program;
     const given = this.scratchFiles;
     this.scratch = false;
     this.scratchFiles = new Map();
     return this.queue(async () => {
       const db = await this.connect();
-      if (!db || run !== this.run) return;
-      const { error, value } = await inTransaction(db, 'readonly', (store) => {
-        const records = [];
-        store.getAll().onsuccess = (e) => records.push(...e.target.result);
-        return records;
-      });
-      if (error) {
+      if (!db || program !== this.program) return;
+      let value;
+      try {
+        value = await inStore(db, 'readonly', (store) => {
+          const records = [];
+          store.getAll().onsuccess = (e) => records.push(...e.target.result);
+          return records;
+        });
+      } catch (error) {
         this.setState('unavailable', error);
         return;
       }
@@ -590,8 +503,8 @@ export class Files {
         if (bytes) stored.set(record.name, { record, bytes });
       }
       const same = (a, b) => (a && b ? sameBytes(a.bytes, b.bytes) : !a && !b);
-      for (const name of new Set([...stored.keys(), ...given.keys(), ...localNames(run)])) {
-        const local = localFile(run, name);
+      for (const name of new Set([...stored.keys(), ...given.keys(), ...localNames(program)])) {
+        const local = localFile(program, name);
         const kept = stored.get(name) ?? null;
         const start = given.get(name) ?? null;
         if (local && kept && same(local, kept)) {
@@ -600,21 +513,16 @@ export class Files {
           // the run's own: a node of no file, so the next store puts (or deletes) it
           if (kept) this.base.set(name, { version: kept.record.version, node: null, bytes: kept.bytes });
         } else {
-          this.place(run, name, kept?.record ?? null, kept?.bytes);
+          this.place(program, name, kept?.record ?? null, kept?.bytes);
         }
       }
     });
   }
 
-  // The store's files now: { name: Uint8Array }; rejects when the storage cannot be read.
-  snapshot() {
-    return readStore();
-  }
-
   // The record file of the current run, or null.
   recordBytes() {
-    if (!this.run) return null;
-    const file = localFile(this.run, RECORD_FILE);
+    if (!this.program) return null;
+    const file = localFile(this.program, RECORD_FILE);
     return file ? file.bytes : null;
   }
 }

@@ -20,15 +20,14 @@
 // and replay the same journal beneath its own Terminal.
 //
 // A resumed run replays the journal on a scratch copy of the starting files and goes on
-// live where it stopped (web/page/runs.js). The journal lives in its own IndexedDB database,
+// live where it stopped (web/page/replay.js). The journal lives in its own IndexedDB database,
 // one journal per run: a head (build, files, how many entries, the digest at the question the
 // run waits at) and the entries in chunks of CHUNK, so a store writes only the head and the
 // chunks that changed, in one transaction. While a tab runs a run it holds the Web Lock
 // named after it; a journal whose lock is free is a run no tab is running any more.
 
 import { BUILD_ID } from './build_id.js';
-
-export { BUILD_ID };
+import { Connection, request, transaction } from './idb.js';
 
 const DATABASE = 'zarn-journal';
 const DATABASE_VERSION = 1;
@@ -53,37 +52,10 @@ export function digestOf(digest, bytes) {
 // A journal that is there but cannot be replayed as it stands.
 export class JournalUnreadable extends Error {}
 
-function request(req) {
-  return new Promise((resolve, reject) => {
-    req.onsuccess = () => resolve(req.result);
-    req.onerror = () => reject(req.error);
-  });
-}
-
-function finished(tx) {
-  return new Promise((resolve, reject) => {
-    tx.oncomplete = () => resolve();
-    tx.onerror = () => reject(tx.error);
-    tx.onabort = () => reject(tx.error || new Error('the journal transaction was aborted'));
-  });
-}
-
-function openDatabase() {
-  return new Promise((resolve, reject) => {
-    if (typeof indexedDB === 'undefined') {
-      reject(new Error('no IndexedDB'));
-      return;
-    }
-    const open = indexedDB.open(DATABASE, DATABASE_VERSION);
-    open.onupgradeneeded = () => {
-      const db = open.result;
-      if (!db.objectStoreNames.contains(HEADS)) db.createObjectStore(HEADS);
-      if (!db.objectStoreNames.contains(CHUNKS)) db.createObjectStore(CHUNKS);
-    };
-    open.onsuccess = () => resolve(open.result);
-    open.onerror = () => reject(open.error);
-    open.onblocked = () => reject(new Error('the journal database is blocked'));
-  });
+// Whether a journal (as read() gives it) was kept by this build: only such a journal replays
+// to the output it says, since another build's program may answer the same lines otherwise.
+export function madeByThisBuild({ head }) {
+  return head.build === BUILD_ID;
 }
 
 function chunkRange(runId) {
@@ -247,31 +219,28 @@ function newRunId() {
 
 export class Journals {
   constructor() {
-    this.db = null;
-    this.opening = null;
+    this.connection = new Connection({
+      name: DATABASE,
+      version: DATABASE_VERSION,
+      upgrade(db) {
+        if (!db.objectStoreNames.contains(HEADS)) db.createObjectStore(HEADS);
+        if (!db.objectStoreNames.contains(CHUNKS)) db.createObjectStore(CHUNKS);
+      },
+    });
   }
 
   database() {
-    if (!this.opening) {
-      this.opening = openDatabase().then((db) => {
-        this.db = db;
-        db.onversionchange = () => db.close();
-        return db;
-      });
-      this.opening.catch(() => { this.opening = null; });
-    }
-    return this.opening;
+    return this.connection.open();
   }
 
   // The journals of runs that no tab runs now, newest first, each claimed (its lock held):
-  // [{ runId, head or null (unreadable), lock }]. The caller releases what it does not keep.
+  // [{ runId, lock }]. The caller releases what it does not keep.
   async freeJournals() {
     const db = await this.database();
-    const tx = db.transaction(HEADS);
-    const [keys, heads] = await Promise.all([
+    const [keys, heads] = await transaction(db, HEADS, 'readonly', (tx) => Promise.all([
       request(tx.objectStore(HEADS).getAllKeys()),
       request(tx.objectStore(HEADS).getAll()),
-    ]);
+    ]));
     const found = keys.map((runId, i) => ({ runId, head: heads[i] }))
       .filter(({ runId }) => typeof runId === 'string');
     const updated = (h) => (h && typeof h.updated === 'number' ? h.updated : 0);
@@ -285,19 +254,21 @@ export class Journals {
       const late = await Promise.all(found.slice(0, newer).map((f) => claimRun(f.runId, RELEASE_WAIT)));
       late.forEach((lock, i) => { locks[i] = lock; });
     }
-    return found.map((f, i) => ({ ...f, lock: locks[i] })).filter((f) => f.lock);
+    return found.map(({ runId }, i) => ({ runId, lock: locks[i] })).filter((f) => f.lock);
   }
 
   // The whole journal of runId: { head, screen, entries }; JournalUnreadable when it is not
   // whole or not well formed.
   async read(runId) {
     const db = await this.database();
-    const tx = db.transaction([HEADS, CHUNKS]);
-    const [head, keys, chunks] = await Promise.all([
-      request(tx.objectStore(HEADS).get(runId)),
-      request(tx.objectStore(CHUNKS).getAllKeys(chunkRange(runId))),
-      request(tx.objectStore(CHUNKS).getAll(chunkRange(runId))),
-    ]);
+    const [head, keys, chunks] = await transaction(db, [HEADS, CHUNKS], 'readonly', (tx) => {
+      const chunks = tx.objectStore(CHUNKS);
+      return Promise.all([
+        request(tx.objectStore(HEADS).get(runId)),
+        request(chunks.getAllKeys(chunkRange(runId))),
+        request(chunks.getAll(chunkRange(runId))),
+      ]);
+    });
     checkedHead(head, runId);
     let screen = '';
     const entries = [];
@@ -323,10 +294,10 @@ export class Journals {
 
   async drop(runId) {
     const db = await this.database();
-    const tx = db.transaction([HEADS, CHUNKS], 'readwrite');
-    tx.objectStore(HEADS).delete(runId);
-    tx.objectStore(CHUNKS).delete(chunkRange(runId));
-    await finished(tx);
+    await transaction(db, [HEADS, CHUNKS], 'readwrite', (tx) => {
+      tx.objectStore(HEADS).delete(runId);
+      tx.objectStore(CHUNKS).delete(chunkRange(runId));
+    });
   }
 
   // The journal of a new run, or of a resumed one (from what read() gave and its lock).
@@ -360,10 +331,6 @@ class RunJournal {
     this.again = false;
     this.removed = false;
     this.failed = false;
-  }
-
-  get count() {
-    return this.entries.length;
   }
 
   add(checks, line, drawnAs, digest) {
@@ -408,23 +375,24 @@ class RunJournal {
     if (this.removed) return;
     const count = this.entries.length;
     const digest = this.digest;
-    const tx = db.transaction([HEADS, CHUNKS], 'readwrite');
-    const chunks = tx.objectStore(CHUNKS);
-    if (!this.screenStored) chunks.put(this.screen, [this.runId, SCREEN_CHUNK]);
-    for (let n = Math.floor(this.storedCount / CHUNK); n * CHUNK < count; ++n) {
-      chunks.put(this.entries.slice(n * CHUNK, Math.min(count, (n + 1) * CHUNK)), [this.runId, n]);
-    }
-    tx.objectStore(HEADS).put({
-      schema: JOURNAL_SCHEMA,
-      runId: this.runId,
-      build: BUILD_ID,
-      started: this.started,
-      updated: Date.now(),
-      files: this.files,
-      count,
-      digest,
-    }, this.runId);
-    await finished(tx);
+    await transaction(db, [HEADS, CHUNKS], 'readwrite', (tx) => {
+      const chunks = tx.objectStore(CHUNKS);
+      if (!this.screenStored) chunks.put(this.screen, [this.runId, SCREEN_CHUNK]);
+      for (let n = Math.floor(this.storedCount / CHUNK); n * CHUNK < count; ++n) {
+        const entries = this.entries.slice(n * CHUNK, Math.min(count, (n + 1) * CHUNK));
+        chunks.put(entries, [this.runId, n]);
+      }
+      tx.objectStore(HEADS).put({
+        schema: JOURNAL_SCHEMA,
+        runId: this.runId,
+        build: BUILD_ID,
+        started: this.started,
+        updated: Date.now(),
+        files: this.files,
+        count,
+        digest,
+      }, this.runId);
+    });
     this.storedCount = count;
     this.storedDigest = digest;
     this.screenStored = true;

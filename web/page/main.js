@@ -27,6 +27,8 @@ import { keepForOffline } from './offline.js';
 const statusLine = document.getElementById('status');
 const againButton = document.getElementById('again');
 const downloadButton = document.getElementById('download');
+const terminalBox = document.getElementById('terminal');
+const answerInput = document.getElementById('answer');
 
 // Nothing starts where the page cannot run (no origin of its own): #status says why.
 await pageCanRun(statusLine);
@@ -57,7 +59,7 @@ function setState(state) {
 }
 setState('loading');
 
-const term = createTerminal(document.getElementById('terminal'));
+const term = createTerminal(terminalBox);
 window.zarnTerminal = term;
 const keyActivity = manageCursorBlink(term);
 window.zarnStoredFiles = storedFiles;
@@ -96,6 +98,7 @@ const reader = new ScreenReaderMode({
   toggle: document.getElementById('screen-reader'),
   log: document.getElementById('reader-log'),
   term,
+  field: answerInput,
 });
 const runs = new Runs({
   term,
@@ -128,9 +131,9 @@ const runs = new Runs({
 term.onData((data) => runs.typeKeys(data));
 manageTerminalKeys(term);
 const answerField = manageAnswerField({
-  field: document.getElementById('answer'),
+  field: answerInput,
   term,
-  box: document.getElementById('terminal'),
+  box: terminalBox,
   typeKeys: (keys) => {
     keyActivity();
     runs.typeKeys(keys);
@@ -139,8 +142,8 @@ const answerField = manageAnswerField({
 new Layout({
   term,
   editor,
-  box: document.getElementById('terminal'),
-  field: document.getElementById('answer'),
+  box: terminalBox,
+  field: answerInput,
 }).start();
 
 downloadButton.addEventListener('click', () => {

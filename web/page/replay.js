@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Resuming the game in progress. A page loaded while a journal (journal.js) of a run no tab
+// runs is stored (the game of a page reloaded or closed) replays it first: the program starts
+// on a scratch copy of the files the run started with, every question is answered at once
+// from the journal, and the output is checked against the journal's digests; where the
+// journal ends the program waits live at the question the player left, and the files go back
+// to the browser's storage.
+//
+// Which journal: the newest of those no tab runs (the others are left for later pages). One
+// that cannot be read back, or that another build made, is set aside (dropped) with a word on
+// the page, and so is every one with ?fresh.
+
+import { JournalUnreadable, madeByThisBuild } from './journal.js';
+
+const encoder = new TextEncoder();
+
+// A replay lets the page draw and take keys at least this often (ms).
+const REPLAY_SLICE = 50;
+// Line ends a replay keeps beyond the terminal's rows and scrollback.
+const EXTRA_ROWS = 256;
+
+// What a replay writes, kept only as far back as the terminal can still show it. The
+// program and the lines typed write text, CR and LF and nothing else, so the bytes after a
+// CR LF draw the same rows whatever came before them; the last `keep` line ends (the
+// terminal's rows and its scrollback) draw all the terminal keeps.
+class ReplayScreen {
+  constructor(keep) {
+    this.keep = keep;
+    this.parts = [];
+    this.first = 0;      // parts before it are no longer needed
+    this.lineEnds = 0;   // in parts from first on
+  }
+
+  push(bytes) {
+    let ends = 0;
+    for (let i = bytes.indexOf(10); i !== -1; i = bytes.indexOf(10, i + 1)) ++ends;
+    this.parts.push({ bytes, ends });
+    this.lineEnds += ends;
+    while (this.first < this.parts.length - 1 &&
+           this.lineEnds - this.parts[this.first].ends >= this.keep) {
+      this.lineEnds -= this.parts[this.first].ends;
+      this.parts[this.first] = null;
+      ++this.first;
+    }
+  }
+
+  bytes() {
+    const parts = this.parts.slice(this.first);
+    const all = new Uint8Array(parts.reduce((n, p) => n + p.bytes.length, 0));
+    let at = 0;
+    for (const p of parts) {
+      all.set(p.bytes, at);
+      at += p.bytes.length;
+    }
+    let skip = this.lineEnds - this.keep;  // line ends of the first part still to skip
+    let from = 0;
+    while (skip > 0) {
+      from = all.indexOf(10, from) + 1;
+      --skip;
+    }
+    // Only after a CR LF does the rest start at the beginning of a row.
+    while (from > 0 && all[from - 2] !== 13) from = all.indexOf(10, from) + 1;
+    return from > 0 ? all.subarray(from) : all;
+  }
+}
+
+async function setAside(journals, { runId, lock }) {
+  try {
+    await journals.drop(runId);
+  } catch (error) {
+    console.warn('ZARN: a journal could not be dropped:', error);
+  }
+  lock.release();
+}
+
+// What the page's first run is: { runId, lock, journal, looked } of a journal to resume
+// (looked: when it was looked for), or null. tell(message) says on the page what became of a
+// journal that is not resumed.
+export async function journalToResume(journals, { fresh, tell }) {
+  const looked = performance.now();
+  let free;
+  try {
+    free = await journals.freeJournals();
+  } catch (error) {
+    console.warn('ZARN: the journal of the game in progress could not be looked at:', error);
+    return null;
+  }
+  if (free.length === 0) return null;
+  if (fresh) {
+    await Promise.all(free.map((f) => setAside(journals, f)));
+    tell('?fresh: the game in progress was dropped.');
+    return null;
+  }
+  const [newest, ...rest] = free;
+  for (const f of rest) f.lock.release();
+  let journal;
+  try {
+    journal = await journals.read(newest.runId);
+  } catch (error) {
+    if (!(error instanceof JournalUnreadable)) {
+      console.warn('ZARN: the journal of the game in progress could not be read:', error);
+      newest.lock.release();
+      return null;
+    }
+    console.warn('ZARN: the journal of the game in progress is set aside:', error.message);
+    await setAside(journals, newest);
+    tell('The game in progress could not be read back: a new game.');
+    return null;
+  }
+  if (!madeByThisBuild(journal)) {
+    await setAside(journals, newest);
+    tell('The game in progress came from an older version of the page: a new game.');
+    return null;
+  }
+  return { runId: newest.runId, lock: newest.lock, journal, looked };
+}
+
+// The replay of a journal by the run that resumes it: the lines and key checks it gives the
+// program, and the screen the program's output draws meanwhile, shown on the terminal once
+// the journal is all replayed. journal: what journals.read() gave; looked: when it was looked
+// for; term, output, reader, files: the page's, for the end of the replay.
+export class Replay {
+  constructor(journal, { looked, term, output, reader, files }) {
+    this.entries = journal.entries;
+    this.at = 0;
+    this.digest = journal.head.digest;
+    // (with room to spare for rows the window may still give the terminal)
+    this.screen = new ReplayScreen(term.options.scrollback + term.rows + EXTRA_ROWS);
+    this.screen.push(encoder.encode(journal.screen));
+    this.looked = looked;
+    this.began = performance.now();
+    this.sliceStart = this.began;
+    this.page = { term, output, reader, files };
+  }
+
+  // Whether the replay has run for its slice and is to let the page run.
+  sliceOver() {
+    return performance.now() - this.sliceStart > REPLAY_SLICE;
+  }
+
+  // The key checks of the question the replay is at.
+  checks() {
+    return this.entries[this.at][0];
+  }
+
+  // The length of the next line, or -1 when the slice is over (the program waits for
+  // nextLine, which lets the page run first).
+  nextLineNow() {
+    if (this.sliceOver()) return -1;
+    return this.entries[this.at][1].length;
+  }
+
+  async nextLine() {
+    if (this.sliceOver()) {
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      this.sliceStart = performance.now();
+    }
+    return this.entries[this.at][1].length;
+  }
+
+  takeLine() {
+    const [, bytes, drawn] = this.entries[this.at];
+    ++this.at;
+    if (drawn !== null) this.screen.push(encoder.encode(drawn));
+    return { bytes, typedAhead: drawn === null };
+  }
+
+  // What the program wrote.
+  wrote(bytes) {
+    this.screen.push(bytes);
+  }
+
+  // At a question, given the digest of all the program wrote up to it: 'astray' when that
+  // is not what the journal says, else 'end' at the question the journal ends at (the run
+  // goes on live from it) and 'on' before it.
+  atQuestion(digest) {
+    const atEnd = this.at >= this.entries.length;
+    const expected = atEnd ? this.digest : this.entries[this.at][3];
+    if (expected !== null && expected !== digest) return 'astray';
+    return atEnd ? 'end' : 'on';
+  }
+
+  // The answer before which the replay is (1 for the first).
+  answer() {
+    return this.at + 1;
+  }
+
+  // The journal is all replayed: the screen as it was, the files back in the storage.
+  // drawn() once the terminal has drawn the screen.
+  finish(drawn) {
+    const { term, output, reader, files } = this.page;
+    const replayed = performance.now() - this.began;
+    const screen = this.screen.bytes();
+    output.write(screen);
+    reader.resumed(screen);
+    files.live();
+    term.write('', () => {
+      const lines = this.entries.length;
+      const drawnMs = performance.now() - this.began;
+      const since = performance.now() - this.looked;
+      window.zarnResume = { lines, replayMs: replayed, drawnMs, sinceLookMs: since,
+        sinceLoadMs: performance.now() };
+      console.log(`ZARN: resumed ${lines} lines: replayed in ${replayed.toFixed(0)} ms, ` +
+        `drawn ${drawnMs.toFixed(0)} ms after it began, ` +
+        `${since.toFixed(0)} ms after the journal was looked for`);
+      drawn();
+    });
+  }
+}
