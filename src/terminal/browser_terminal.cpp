@@ -3,7 +3,7 @@
 
 #include <emscripten.h>
 
-// The page's side (web/page/runs.js, programSide) is Module.zarnPage. The JavaScript bodies
+// The page's side (web/page/program_side.js, ProgramSide) is Module.zarnPage. The JavaScript bodies
 // are laid out as JavaScript.
 
 // clang-format off
