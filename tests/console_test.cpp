@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "console/fields.hpp"
-#include "console/number_format.hpp"
 #include "support/session_harness.hpp"
 #include "terminal/scripted_terminal.hpp"
+#include "text/fields.hpp"
+#include "text/number_format.hpp"
 
 namespace zarn {
 namespace {
@@ -105,7 +105,7 @@ TEST(PrintNumber, WritesFreeFormatAndOneBlank) {
   d.console.printNumber(-3);
   d.console.printNumber(0);
   EXPECT_EQ(d.output(), "TURN NO. 5 -3  0 ");
-  EXPECT_EQ(d.console.outputColumn, 1 + 8 + 3 + 3 + 3);
+  EXPECT_EQ(d.console.column(), 1 + 8 + 3 + 3 + 3);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -124,17 +124,17 @@ TEST(TwoCharFormat, PrintedWithNothingAfterIt) {
   d.console.printNumber2(24);
   d.console.printNumber2(7);
   EXPECT_EQ(d.output(), "YOUR MOVE IS FROM24 7");
-  EXPECT_EQ(d.console.outputColumn, 1 + 17 + 4);
+  EXPECT_EQ(d.console.column(), 1 + 17 + 4);
 }
 
 // ---------------------------------------------------------------------------------------
 // Moving to a column
 
 struct TabCase {
-  int from;  // outputColumn before
+  int from;  // the console's column before
   int to;    // the column asked for
   std::string written;
-  int after;  // outputColumn after
+  int after;  // the console's column after
 };
 
 std::string blanks(int n) {
@@ -143,7 +143,7 @@ std::string blanks(int n) {
 
 void moveToColumn(Console& c, int column) {
   c.printText(std::string(static_cast<std::size_t>(column - 1), 'x'));
-  ASSERT_EQ(c.outputColumn, column);
+  ASSERT_EQ(c.column(), column);
 }
 
 void PrintTo(const TabCase& c, std::ostream* os) {
@@ -159,7 +159,7 @@ TEST_P(TabTo, NextCharacterStandsAtTheColumn) {
   d.terminal.clearOutput();
   d.console.tabTo(tc.to);
   EXPECT_EQ(d.output(), tc.written);
-  EXPECT_EQ(d.console.outputColumn, tc.after);
+  EXPECT_EQ(d.console.column(), tc.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -180,7 +180,7 @@ TEST_P(TabToZone, ThenBlanksUpToAMultipleOfTwenty) {
   d.terminal.clearOutput();
   d.console.tabToZone(tc.to);
   EXPECT_EQ(d.output(), tc.written);
-  EXPECT_EQ(d.console.outputColumn, tc.after);
+  EXPECT_EQ(d.console.column(), tc.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TabToZone,
@@ -190,23 +190,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, TabToZone,
                                            TabCase{40, 40, "", 40},
                                            TabCase{41, 40, "\r\n" + blanks(39), 40}));
 
+// A column outside 1..255 is a fault of the program: the report, no blank of the tab, and
+// the stop with status 1.
+TEST(TabOutOfRange, StopsWithTheColumnReport) {
+  const std::vector<std::pair<bool, int>> cases = {
+      {false, 0}, {false, 256}, {false, -1}, {true, 0}, {true, 256}};
+  for (const auto& [zone, column] : cases) {
+    SCOPED_TRACE((zone ? "tabToZone " : "tabTo ") + std::to_string(column));
+    Dialogue d;
+    d.console.printText("AB");
+    EXPECT_EQ(stopStatus([&] {
+                if (zone) {
+                  d.console.tabToZone(column);
+                } else {
+                  d.console.tabTo(column);
+                }
+              }),
+              1);
+    EXPECT_EQ(d.output(), "AB\r\nERROR TL AT IP 0C10H");
+    EXPECT_EQ(d.console.column(), 3);
+  }
+}
+
 TEST(OutputColumn, WrapsToZeroAfter255Characters) {
   Dialogue d;
   d.console.printText(std::string(254, 'x'));
-  EXPECT_EQ(d.console.outputColumn, 255);
+  EXPECT_EQ(d.console.column(), 255);
   d.console.printText("x");
-  EXPECT_EQ(d.console.outputColumn, 0);
+  EXPECT_EQ(d.console.column(), 0);
   // The wrapped count is what tabTo sees: column 0 is before column 5, so no line end.
   d.terminal.clearOutput();
   d.console.tabTo(5);
   EXPECT_EQ(d.output(), blanks(5));
-  EXPECT_EQ(d.console.outputColumn, 5);
+  EXPECT_EQ(d.console.column(), 5);
 }
 
 TEST(OutputColumn, WrappedCountCanLieBeforeOrPastTheTarget) {
   Dialogue d;
   d.console.printText(std::string(266, 'x'));  // 1 + 266 = 267, held as 11
-  EXPECT_EQ(d.console.outputColumn, 11);
+  EXPECT_EQ(d.console.column(), 11);
   d.terminal.clearOutput();
   d.console.tabTo(5);
   EXPECT_EQ(d.output(), "\r\n" + blanks(4));
@@ -216,9 +238,9 @@ TEST(OutputColumn, LineEndSetsItBackToOne) {
   Dialogue d;
   d.console.printText("ABC");
   d.console.printText("");
-  EXPECT_EQ(d.console.outputColumn, 4);
+  EXPECT_EQ(d.console.column(), 4);
   d.console.endLine();
-  EXPECT_EQ(d.console.outputColumn, 1);
+  EXPECT_EQ(d.console.column(), 1);
   d.console.endLine();
   EXPECT_EQ(d.output(), "ABC\r\n\r\n");
 }
@@ -403,7 +425,7 @@ TEST(Questions, PromptThenOneBlankThenTheEchoedAnswer) {
   Dialogue d("42\n");
   EXPECT_EQ(d.console.askText("ENTER ANY RANDOM NUMBER? "), "42");
   EXPECT_EQ(d.output(), "ENTER ANY RANDOM NUMBER?  42\r\n");
-  EXPECT_EQ(d.console.outputColumn, 1);
+  EXPECT_EQ(d.console.column(), 1);
   EXPECT_EQ(d.console.keyWaitCount, 1);
 }
 
@@ -412,7 +434,7 @@ TEST(Questions, TextBeforeThePromptStaysInFrontOfIt) {
   d.console.printText("SMITH");
   d.console.askText(", WANT TO CONTINUE (YES OR NO)? ");
   EXPECT_EQ(d.output(), "SMITH, WANT TO CONTINUE (YES OR NO)?  y\r\n");
-  EXPECT_EQ(d.console.outputColumn, 1);
+  EXPECT_EQ(d.console.column(), 1);
 }
 
 struct AskCase {
@@ -595,7 +617,7 @@ TEST(FatalError, WritesTheReportAndStopsWithStatusOne) {
   EXPECT_EQ(stopStatus([&] { d.console.fatalError("ME", 0x0ABC); }), 1);
   EXPECT_EQ(d.output(), "ABC\r\nERROR ME AT IP 0ABCH");
   // The report does not pass through the output column.
-  EXPECT_EQ(d.console.outputColumn, 4);
+  EXPECT_EQ(d.console.column(), 4);
 }
 
 TEST(FatalError, FourUpperCaseHexadecimalDigits) {

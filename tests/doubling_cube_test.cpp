@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "commands/snapshot.hpp"
+#include "dialogue/double_question.hpp"
 #include "rules/board.hpp"
 #include "terminal/scripted_terminal.hpp"
 
@@ -24,15 +26,29 @@ Board boardOf(std::initializer_list<std::pair<int, int>> men) {
 // A game against the computer in play; the side that has just moved is given.
 GameState cubeState(const Board& board, Side justMoved) {
   GameState g;
-  g.board = board;
-  g.nameO = "ANN";
-  g.nameX = "COMPUTER";
-  g.vsComputer = 1;
-  g.sideToMove = justMoved;
-  g.moverName = justMoved == kO ? g.nameO : g.nameX;
-  g.turnNumber = 3;
-  g.cubeValue = 1;
-  g.cubeOwner = 0;
+  g.position.board = board;
+  g.players.nameO = "ANN";
+  g.players.nameX = "COMPUTER";
+  g.players.opponent = Opponent::Computer;
+  g.turn.sideToMove = justMoved;
+  g.turn.moverName = g.players.nameOf(justMoved);
+  g.turn.number = 3;
+  g.cube.value = 1;
+  g.cube.owner = CubeOwner::Centred;
+  return g;
+}
+
+// Every number of the state that the snapshot keeps (board, sides, cube, modes, men off,
+// turn number) and the names, as the dialogue must leave them.
+void expectState(const GameState& expected, const GameState& g) {
+  EXPECT_EQ(snapshotOf(g), snapshotOf(expected));
+  EXPECT_EQ(g.players.nameO, expected.players.nameO);
+  EXPECT_EQ(g.players.nameX, expected.players.nameX);
+  EXPECT_EQ(g.turn.moverName, expected.turn.moverName);
+}
+
+GameState withCube(GameState g, double value, CubeOwner owner) {
+  g.cube = {value, owner};
   return g;
 }
 
@@ -87,16 +103,20 @@ void PrintTo(const OfferCase& c, std::ostream* os) {
 class OfferThreshold : public ::testing::TestWithParam<OfferCase> {};
 
 TEST_P(OfferThreshold, AfterThePersonsTurn) {
-  GameState g = cubeState(GetParam().board, kO);
+  EXPECT_EQ(computerOffers(countPips(GetParam().board)), GetParam().offers);
+  GameState g = cubeState(GetParam().board, Side::O);
+  const GameState before = g;
   const Dialogue d = offer(g, "Y\n");
   if (GetParam().offers) {
     EXPECT_EQ(d.offer, OfferResult::Accepted);
     EXPECT_EQ(d.output, kOfferQuestion + "Y\r\n");
+    expectState(withCube(before, 2, CubeOwner::O), g);
   } else {
     EXPECT_EQ(d.offer, OfferResult::NoOffer);
     EXPECT_EQ(d.output, "");
-    EXPECT_EQ(g.cubeValue, 1);
-    EXPECT_EQ(g.cubeOwner, 0);
+    EXPECT_EQ(g.cube.value, 1);
+    EXPECT_EQ(g.cube.owner, CubeOwner::Centred);
+    expectState(before, g);
   }
 }
 
@@ -114,32 +134,37 @@ INSTANTIATE_TEST_SUITE_P(Pips, OfferThreshold,
 
 TEST(Offer, NotMadeAfterTheComputersOwnTurnBetweenPeopleOrWhileThePersonOwnsTheCube) {
   const Board sevenPips = boardOf({{18, 1}, {5, -1}});
-  GameState afterX = cubeState(sevenPips, kX);
-  GameState people = cubeState(sevenPips, kO);
-  people.vsComputer = 0;
-  GameState personOwns = cubeState(sevenPips, kO);
-  personOwns.cubeOwner = 1;
+  GameState afterX = cubeState(sevenPips, Side::X);
+  GameState people = cubeState(sevenPips, Side::O);
+  people.players.opponent = Opponent::Person;
+  GameState personOwns = cubeState(sevenPips, Side::O);
+  personOwns.cube.owner = CubeOwner::O;
   for (GameState* g : {&afterX, &people, &personOwns}) {
+    const GameState before = *g;
     const Dialogue d = offer(*g, "Y\n");
     EXPECT_EQ(d.offer, OfferResult::NoOffer);
     EXPECT_EQ(d.output, "");
+    expectState(before, *g);
   }
   // While the computer owns the cube it may redouble.
-  GameState computerOwns = cubeState(sevenPips, kO);
-  computerOwns.cubeOwner = -1;
+  GameState computerOwns = cubeState(sevenPips, Side::O);
+  computerOwns.cube.owner = CubeOwner::X;
   EXPECT_EQ(offer(computerOwns, "Y\n").offer, OfferResult::Accepted);
 }
 
+// Declined is the result the game ends on, the computer the winner; nothing of the state
+// changes.
 TEST(Offer, DeclinedTheComputerWinsAndTheCubeStaysAsItWas) {
-  GameState g = cubeState(boardOf({{18, 1}, {5, -1}}), kO);
-  g.cubeValue = 2;
-  g.cubeOwner = -1;
+  GameState g = cubeState(boardOf({{18, 1}, {5, -1}}), Side::O);
+  g.cube.value = 2;
+  g.cube.owner = CubeOwner::X;
+  const GameState before = g;
   const Dialogue d = offer(g, "no thanks\n");
   EXPECT_EQ(d.offer, OfferResult::Declined);
   EXPECT_EQ(d.output, kOfferQuestion + "no thanks\r\n");
-  EXPECT_EQ(g.winnerName, "COMPUTER");
-  EXPECT_EQ(g.cubeValue, 2);
-  EXPECT_EQ(g.cubeOwner, -1);
+  EXPECT_EQ(g.cube.value, 2);
+  EXPECT_EQ(g.cube.owner, CubeOwner::X);
+  expectState(before, g);
 }
 
 TEST(Offer, EveryAnswerNotBeginningWithNAcceptsAndHandsTheCubeToThePerson) {
@@ -154,13 +179,14 @@ TEST(Offer, EveryAnswerNotBeginningWithNAcceptsAndHandsTheCubeToThePerson) {
                             {"\nyes\n", "\r\nimproper input - reenter\r\nyes\r\n"}};
   for (const Answer& a : answers) {
     SCOPED_TRACE(a.typed);
-    GameState g = cubeState(boardOf({{18, 1}, {5, -1}}), kO);
+    GameState g = cubeState(boardOf({{18, 1}, {5, -1}}), Side::O);
+    const GameState before = g;
     const Dialogue d = offer(g, a.typed);
     EXPECT_EQ(d.offer, OfferResult::Accepted);
     EXPECT_EQ(d.output, kOfferQuestion + a.shown);
-    EXPECT_EQ(g.cubeValue, 2);
-    EXPECT_EQ(g.cubeOwner, 1);
-    EXPECT_EQ(g.winnerName, "");
+    EXPECT_EQ(g.cube.value, 2);
+    EXPECT_EQ(g.cube.owner, CubeOwner::O);
+    expectState(withCube(before, 2, CubeOwner::O), g);
   }
 }
 
@@ -176,22 +202,24 @@ void PrintTo(const TakeCase& c, std::ostream* os) {
 
 class TakeThreshold : public ::testing::TestWithParam<TakeCase> {};
 
+// GivesUp is the result the game ends on, the person the winner; the cube is left as it was.
 TEST_P(TakeThreshold, ThePersonsDoubleAfterTheComputersTurn) {
-  GameState g = cubeState(GetParam().board, kX);
+  EXPECT_EQ(computerTakes(countPips(GetParam().board)), GetParam().accepts);
+  GameState g = cubeState(GetParam().board, Side::X);
+  const GameState before = g;
   const Dialogue d = doub(g);
   if (GetParam().accepts) {
     EXPECT_EQ(d.answer, DoubleAnswer::Accepted);
     EXPECT_EQ(d.output, "I ACCEPT YOUR DOUBLE!\r\n");
-    EXPECT_EQ(g.cubeValue, 2);
-    EXPECT_EQ(g.cubeOwner, -1);
-    EXPECT_EQ(g.resigned, 0);
+    EXPECT_EQ(g.cube.value, 2);
+    EXPECT_EQ(g.cube.owner, CubeOwner::X);
+    expectState(withCube(before, 2, CubeOwner::X), g);
   } else {
     EXPECT_EQ(d.answer, DoubleAnswer::GivesUp);
     EXPECT_EQ(d.output, "COMPUTER GIVES UP!\r\n");
-    EXPECT_EQ(g.resigned, 1);
-    EXPECT_EQ(g.winnerName, "ANN");
-    EXPECT_EQ(g.cubeValue, 1);
-    EXPECT_EQ(g.cubeOwner, 0);
+    EXPECT_EQ(g.cube.value, 1);
+    EXPECT_EQ(g.cube.owner, CubeOwner::Centred);
+    expectState(before, g);
   }
 }
 
@@ -210,87 +238,88 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PersonsDouble, RefusedBeforePlayAfterThePersonsOwnTurnAndWhileTheComputerOwnsTheCube) {
-  GameState beforePlay = cubeState(kStartingPosition, kX);
-  beforePlay.turnNumber = 0;
-  GameState afterOwnTurn = cubeState(kStartingPosition, kO);
-  GameState computerOwns = cubeState(kStartingPosition, kX);
-  computerOwns.cubeOwner = -1;
-  computerOwns.cubeValue = 2;
+  GameState beforePlay = cubeState(kStartingPosition, Side::X);
+  beforePlay.turn.number = 0;
+  GameState afterOwnTurn = cubeState(kStartingPosition, Side::O);
+  GameState computerOwns = cubeState(kStartingPosition, Side::X);
+  computerOwns.cube.owner = CubeOwner::X;
+  computerOwns.cube.value = 2;
   for (GameState* g : {&beforePlay, &afterOwnTurn, &computerOwns}) {
-    const double cube = g->cubeValue;
-    const int owner = g->cubeOwner;
+    const double cube = g->cube.value;
+    const CubeOwner owner = g->cube.owner;
+    const GameState before = *g;
     const Dialogue d = doub(*g);
     EXPECT_EQ(d.answer, DoubleAnswer::NotAllowed);
     EXPECT_EQ(d.output, "YOU CAN'T DOUBLE NOW!\r\n");
-    EXPECT_EQ(g->cubeValue, cube);
-    EXPECT_EQ(g->cubeOwner, owner);
-    EXPECT_EQ(g->resigned, 0);
+    EXPECT_EQ(g->cube.value, cube);
+    EXPECT_EQ(g->cube.owner, owner);
+    expectState(before, *g);
   }
 }
 
 TEST(PersonsDouble, IgnoredSilentlyBetweenTwoPeople) {
   // Pips at which the computer would give up: nothing happens all the same.
-  GameState g = cubeState(boardOf({{24, 1}, {7, -1}}), kX);
-  g.vsComputer = 0;
-  g.nameX = "BOB";
+  GameState g = cubeState(boardOf({{24, 1}, {7, -1}}), Side::X);
+  g.players.opponent = Opponent::Person;
+  g.players.nameX = "BOB";
+  const GameState before = g;
   const Dialogue d = doub(g);
   EXPECT_EQ(d.answer, DoubleAnswer::Ignored);
   EXPECT_EQ(d.output, "");
-  EXPECT_EQ(g.cubeValue, 1);
-  EXPECT_EQ(g.cubeOwner, 0);
-  EXPECT_EQ(g.resigned, 0);
-  EXPECT_EQ(g.winnerName, "");
+  EXPECT_EQ(g.cube.value, 1);
+  EXPECT_EQ(g.cube.owner, CubeOwner::Centred);
+  expectState(before, g);
 }
 
 TEST(Cube, PassesBackAndForthAndOnlyTheOwnerMayDoubleNext) {
   // 7 pips for X, 30 for O: the computer offers, and takes the person's doubles.
-  GameState g = cubeState(boardOf({{18, 1}, {20, -1}, {10, -1}}), kO);
+  GameState g = cubeState(boardOf({{18, 1}, {20, -1}, {10, -1}}), Side::O);
   EXPECT_EQ(offer(g, "Y\n").offer, OfferResult::Accepted);
-  EXPECT_EQ(g.cubeValue, 2);
-  EXPECT_EQ(g.cubeOwner, 1);
+  EXPECT_EQ(g.cube.value, 2);
+  EXPECT_EQ(g.cube.owner, CubeOwner::O);
   // The person owns it: no offer after the person's next turn.
   EXPECT_EQ(offer(g, "Y\n").output, "");
-  EXPECT_EQ(g.cubeValue, 2);
+  EXPECT_EQ(g.cube.value, 2);
 
-  g.sideToMove = kX;
+  g.turn.sideToMove = Side::X;
   EXPECT_EQ(doub(g).answer, DoubleAnswer::Accepted);
-  EXPECT_EQ(g.cubeValue, 4);
-  EXPECT_EQ(g.cubeOwner, -1);
+  EXPECT_EQ(g.cube.value, 4);
+  EXPECT_EQ(g.cube.owner, CubeOwner::X);
   // The computer owns it now: the person cannot redouble.
   EXPECT_EQ(doub(g).output, "YOU CAN'T DOUBLE NOW!\r\n");
-  EXPECT_EQ(g.cubeValue, 4);
+  EXPECT_EQ(g.cube.value, 4);
 
-  g.sideToMove = kO;
+  g.turn.sideToMove = Side::O;
   EXPECT_EQ(offer(g, "Y\n").offer, OfferResult::Accepted);
-  EXPECT_EQ(g.cubeValue, 8);
-  EXPECT_EQ(g.cubeOwner, 1);
+  EXPECT_EQ(g.cube.value, 8);
+  EXPECT_EQ(g.cube.owner, CubeOwner::O);
 
-  g.sideToMove = kX;
+  g.turn.sideToMove = Side::X;
   EXPECT_EQ(doub(g).answer, DoubleAnswer::Accepted);
-  EXPECT_EQ(g.cubeValue, 16);
-  EXPECT_EQ(g.cubeOwner, -1);
+  EXPECT_EQ(g.cube.value, 16);
+  EXPECT_EQ(g.cube.owner, CubeOwner::X);
 }
 
 TEST(Cube, HasNoUpperLimit) {
-  GameState g = cubeState(boardOf({{18, 1}, {20, -1}, {10, -1}}), kX);
-  g.cubeValue = 4294967296.0;  // 2^32
+  GameState g = cubeState(boardOf({{18, 1}, {20, -1}, {10, -1}}), Side::X);
+  g.cube.value = 4294967296.0;  // 2^32
   EXPECT_EQ(doub(g).answer, DoubleAnswer::Accepted);
-  EXPECT_EQ(g.cubeValue, 8589934592.0);
-  g.sideToMove = kO;
+  EXPECT_EQ(g.cube.value, 8589934592.0);
+  g.turn.sideToMove = Side::O;
   EXPECT_EQ(offer(g, "Y\n").offer, OfferResult::Accepted);
-  EXPECT_EQ(g.cubeValue, 17179869184.0);
+  EXPECT_EQ(g.cube.value, 17179869184.0);
 }
 
 TEST(DoublingRecord, NamesTheSideThatDidNotPlayTheTurnJustEnded) {
-  GameState g = cubeState(kStartingPosition, kO);
-  g.nameO = "SMITH";
-  g.moverName = "SMITH";
+  GameState g = cubeState(kStartingPosition, Side::O);
+  g.players.nameO = "SMITH";
+  g.turn.moverName = "SMITH";
   EXPECT_EQ(doublingRecordText(g), "CO-DOUB");  // the computer's offer after SMITH's turn
-  g.moverName = "COMPUTER";
+  g.turn.moverName = "COMPUTER";
   EXPECT_EQ(doublingRecordText(g), "SM-DOUB");  // SMITH's double after the computer's turn
-  g.nameO = "S";
+  g.players.nameO = "S";
   EXPECT_EQ(doublingRecordText(g), "S-DOUB");
-  g.nameO = "";
+  g.players.nameO = "";
   EXPECT_EQ(doublingRecordText(g), "-DOUB");
 }
 

@@ -2,7 +2,7 @@
 // The position a screen reader speaks after the board picture: a sentence per side in the
 // picture's point numbers, the bar and the men borne off, a turned board told as the picture
 // shows it; and the picture hands it to the terminal once, after its last byte.
-#include "console/position_summary.hpp"
+#include "dialogue/position_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/board_display.hpp"
+#include "dialogue/board_picture.hpp"
 #include "rules/board.hpp"
 #include "terminal/scripted_terminal.hpp"
 
@@ -63,11 +63,11 @@ class PositionSummary : public ::testing::TestWithParam<SummaryCase> {};
 
 TEST_P(PositionSummary, TellsEachSideInThePicturesNumbers) {
   const SummaryCase& c = GetParam();
-  GameState g;
-  g.board = c.board;
-  g.oOff = c.oOff;
-  g.xOff = c.xOff;
-  EXPECT_EQ(positionSummary(g), c.spoken);
+  Position p;
+  p.board = c.board;
+  p.oOff = c.oOff;
+  p.xOff = c.xOff;
+  EXPECT_EQ(positionSummary(p), c.spoken);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, PositionSummary, ::testing::ValuesIn(kSummaries));
@@ -76,19 +76,19 @@ INSTANTIATE_TEST_SUITE_P(Positions, PositionSummary, ::testing::ValuesIn(kSummar
 // points and the counts borne off change sides. The summary tells the board as it now stands,
 // as the picture does.
 TEST(PositionSummaryTurned, TellsTheTurnedBoard) {
-  GameState g;
-  g.board[25] = -1;  // O: one on the bar, two on 20
-  g.board[20] = -2;
-  g.board[5] = 3;  // X: three on 5
-  g.oOff = 2;
-  g.xOff = 4;
-  ASSERT_EQ(positionSummary(g),
+  Position p;
+  p.board[25] = -1;  // O: one on the bar, two on 20
+  p.board[20] = -2;
+  p.board[5] = 3;  // X: three on 5
+  p.oOff = 2;
+  p.xOff = 4;
+  ASSERT_EQ(positionSummary(p),
             "O'S: 1 ON THE BAR, 2 ON 20, 2 BORNE OFF. X'S: 3 ON 5, 4 BORNE OFF.");
-  turnBoard(g);
-  EXPECT_EQ(positionSummary(g),
+  turnBoard(p);
+  EXPECT_EQ(positionSummary(p),
             "O'S: 3 ON 20, 4 BORNE OFF. X'S: 1 ON THE BAR, 2 ON 5, 2 BORNE OFF.");
-  turnBoard(g);
-  EXPECT_EQ(positionSummary(g),
+  turnBoard(p);
+  EXPECT_EQ(positionSummary(p),
             "O'S: 1 ON THE BAR, 2 ON 20, 2 BORNE OFF. X'S: 3 ON 5, 4 BORNE OFF.");
 }
 
@@ -111,20 +111,20 @@ class ReadingTerminal : public ScriptedTerminal {
   bool reads_;
 };
 
-GameState pictureState(int diceMode) {
+GameState pictureState(DiceMode dice) {
   GameState g;
-  g.board = kStartingPosition;
-  g.board[1] = 1;
-  g.board[0] = 1;
-  g.nameO = "ANN";
-  g.nameX = "BOB";
-  g.moverName = "ANN";
-  g.sideToMove = kO;
-  g.moverSign = kO;
-  g.turnNumber = 3;
-  g.diceMode = diceMode;
-  g.die1 = 4;
-  g.die2 = 1;
+  g.position.board = kStartingPosition;
+  g.position.board[1] = 1;
+  g.position.board[0] = 1;
+  g.players.nameO = "ANN";
+  g.players.nameX = "BOB";
+  g.turn.moverName = "ANN";
+  g.turn.sideToMove = Side::O;
+  g.turn.mover = Side::O;
+  g.turn.number = 3;
+  g.modes.dice = dice;
+  g.turn.die1 = 4;
+  g.turn.die2 = 1;
   return g;
 }
 
@@ -135,14 +135,14 @@ const char* const kPictureSpoken =
 // The description follows the picture's last byte and the output is what a terminal without
 // a reader gets, byte for byte.
 TEST(PictureDescription, FollowsThePictureWithTheSameBytes) {
-  GameState g = pictureState(1);
+  GameState g = pictureState(DiceMode::Tossed);
   ScriptedTerminal plain("");
   Console plainConsole(plain);
-  showBoard(g, plainConsole);
+  showBoard(g, plainConsole, DiceRow::ByDiceMode);
 
   ReadingTerminal reading("");
   Console console(reading);
-  showBoard(g, console);
+  showBoard(g, console, DiceRow::ByDiceMode);
   EXPECT_EQ(reading.output(), plain.output());
   ASSERT_EQ(reading.descriptions.size(), 1u);
   EXPECT_EQ(reading.descriptions[0].after, reading.output().size());
@@ -151,25 +151,26 @@ TEST(PictureDescription, FollowsThePictureWithTheSameBytes) {
 
 // A terminal that reads no descriptions is given none (nor is one made for it).
 TEST(PictureDescription, NoneForATerminalWithoutAReader) {
-  GameState g = pictureState(1);
+  GameState g = pictureState(DiceMode::Tossed);
   ReadingTerminal plain("", false);
   Console console(plain);
-  showBoard(g, console);
+  showBoard(g, console, DiceRow::ByDiceMode);
   EXPECT_TRUE(plain.descriptions.empty());
 }
 
 // Bad typed dice draw the picture again: only the finished picture is described, after the
 // dice question's answer.
 TEST(PictureDescription, OnlyTheFinishedPictureIsDescribed) {
-  GameState g = pictureState(-1);
+  GameState g = pictureState(DiceMode::Typed);
   ReadingTerminal reading("7,1\n3,2\n");
   Console console(reading);
-  showBoard(g, console);
+  showBoard(g, console, DiceRow::ByDiceMode);
   ASSERT_EQ(reading.linesRead(), 2u);
   ASSERT_EQ(reading.descriptions.size(), 1u);
   EXPECT_EQ(reading.descriptions[0].after, reading.output().size());
   EXPECT_EQ(reading.descriptions[0].spoken, kPictureSpoken);
-  EXPECT_EQ(g.die1, 3);
+  EXPECT_EQ(g.turn.die1, 3);
+  EXPECT_EQ(g.turn.die2, 2);
 }
 
 }  // namespace

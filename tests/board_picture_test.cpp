@@ -2,7 +2,7 @@
 // The board picture: rows 13..24 with the points 12..1 beside them, the bar line, the
 // notes, the dice row (the roll, nothing, or the typed-dice question with its redraws),
 // rows whose men do not fit, and where the console is left.
-#include "console/board_display.hpp"
+#include "dialogue/board_picture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -68,21 +68,20 @@ struct Picture {
 // An empty board unless a test sets one.
 struct Screen {
   explicit Screen(std::string input = "") : terminal(std::move(input)), console(terminal) {
-    g.nameO = "ANN";
-    g.nameX = "BOB";
-    g.moverName = "ANN";
-    g.sideToMove = kO;
-    g.moverSign = kO;
-    g.turnNumber = 1;
-    g.diceMode = 1;
-    g.displayMode = 0;
-    g.die1 = 6;
-    g.die2 = 5;
+    g.players.nameO = "ANN";
+    g.players.nameX = "BOB";
+    g.turn.moverName = "ANN";
+    g.turn.sideToMove = Side::O;
+    g.turn.mover = Side::O;
+    g.turn.number = 1;
+    g.modes.dice = DiceMode::Tossed;
+    g.turn.die1 = 6;
+    g.turn.die2 = 5;
   }
   // Draws the picture; false when the input ran out at a question.
   bool draw() {
     try {
-      showBoard(g, console);
+      showBoard(g, console, diceRow);
     } catch (const ProgramStop&) {
       return false;
     }
@@ -93,6 +92,7 @@ struct Screen {
   ScriptedTerminal terminal;
   Console console;
   GameState g;
+  DiceRow diceRow = DiceRow::ByDiceMode;
 };
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -108,14 +108,14 @@ std::vector<std::string> linesOf(const std::string& text) {
 // rolled 6 and 5; its first announcement continues row 24's line.
 TEST(BoardPicture, StartingPositionAsInTheExample) {
   Screen s;
-  s.g.board = kStartingPosition;
-  s.g.nameX = "COMPUTER";
-  s.g.moverName = "COMPUTER";
-  s.g.sideToMove = kX;
-  s.g.moverSign = kX;
-  s.g.vsComputer = 1;
+  s.g.position.board = kStartingPosition;
+  s.g.players.nameX = "COMPUTER";
+  s.g.turn.moverName = "COMPUTER";
+  s.g.turn.sideToMove = Side::X;
+  s.g.turn.mover = Side::X;
+  s.g.players.opponent = Opponent::Computer;
   ASSERT_TRUE(s.draw());
-  EXPECT_EQ(s.console.outputColumn, 33);
+  EXPECT_EQ(s.console.column(), 33);
   s.console.printText("MY MOVE IS FROM  1 TO  7");
   s.console.endLine();
   const std::vector<std::string> expected = {
@@ -143,9 +143,9 @@ TEST(BoardPicture, StartingPositionAsInTheExample) {
 
 TEST(BoardPicture, ConsoleIsLeftAtColumn33OfRow24) {
   Screen s;
-  s.g.board = kStartingPosition;
+  s.g.position.board = kStartingPosition;
   ASSERT_TRUE(s.draw());
-  EXPECT_EQ(s.console.outputColumn, 33);
+  EXPECT_EQ(s.console.column(), 33);
   const std::string last = "\r\n24  OO                  XX  1   ";
   ASSERT_GE(s.output().size(), last.size());
   EXPECT_EQ(s.output().substr(s.output().size() - last.size()), last);
@@ -160,8 +160,8 @@ TEST(BoardPicture, AnOpenLineIsEndedFirst) {
 
 TEST(BoardPicture, BarLineShowsBothBars) {
   Screen s;
-  s.g.board[25] = -1;
-  s.g.board[0] = 2;
+  s.g.position.board[25] = -1;
+  s.g.position.board[0] = 2;
   ASSERT_TRUE(s.draw());
   Picture p("ANN", "BOB", "1", "ANN'S ROLL IS 6 AND 5");
   p.at(0) = "    - - - -   BAR   - - - -     O                XX";
@@ -176,8 +176,8 @@ TEST(BoardPicture, BarLineShowsBothBars) {
 
 TEST(DiceRow, TypedDiceAreAskedOnRow22) {
   Screen s("4,2\n");
-  s.g.board = kStartingPosition;
-  s.g.diceMode = -1;
+  s.g.position.board = kStartingPosition;
+  s.g.modes.dice = DiceMode::Typed;
   ASSERT_TRUE(s.draw());
   const std::vector<std::string> lines = linesOf(s.output());
   ASSERT_EQ(lines.size(), 18u);
@@ -185,9 +185,9 @@ TEST(DiceRow, TypedDiceAreAskedOnRow22) {
   EXPECT_EQ(lines[15], "");
   EXPECT_EQ(lines[16], "23                          2   ");
   EXPECT_EQ(lines[17], "24  OO                  XX  1   ");
-  EXPECT_EQ(s.g.die1, 4);
-  EXPECT_EQ(s.g.die2, 2);
-  EXPECT_EQ(s.console.outputColumn, 33);
+  EXPECT_EQ(s.g.turn.die1, 4);
+  EXPECT_EQ(s.g.turn.die2, 2);
+  EXPECT_EQ(s.console.column(), 33);
 }
 
 struct DiceCase {
@@ -204,10 +204,10 @@ class TypedDice : public ::testing::TestWithParam<DiceCase> {};
 
 TEST_P(TypedDice, AreStoredLargerFirst) {
   Screen s(GetParam().typed + "\n");
-  s.g.diceMode = -1;
+  s.g.modes.dice = DiceMode::Typed;
   ASSERT_TRUE(s.draw());
-  EXPECT_EQ(s.g.die1, GetParam().die1);
-  EXPECT_EQ(s.g.die2, GetParam().die2);
+  EXPECT_EQ(s.g.turn.die1, GetParam().die1);
+  EXPECT_EQ(s.g.turn.die2, GetParam().die2);
   EXPECT_EQ(s.terminal.linesRead(), 1u);
 }
 
@@ -222,9 +222,9 @@ class BadDice : public ::testing::TestWithParam<std::string> {};
 TEST_P(BadDice, RedrawTheWholePicture) {
   const std::string& bad = GetParam();
   Screen s(bad + "\n4,2\n");
-  s.g.diceMode = -1;
-  s.g.die1 = 1;
-  s.g.die2 = 1;
+  s.g.modes.dice = DiceMode::Typed;
+  s.g.turn.die1 = 1;
+  s.g.turn.die2 = 1;
   ASSERT_TRUE(s.draw());
   Picture first("ANN", "BOB", "1", "ANN'S DICE ROLL IS (#,#)?  " + bad + "\r\n");
   std::string expected = first.text();
@@ -232,8 +232,8 @@ TEST_P(BadDice, RedrawTheWholePicture) {
   Picture again("ANN", "BOB", "1", "ANN'S DICE ROLL IS (#,#)?  4,2\r\n");
   expected += again.text();
   EXPECT_EQ(s.output(), expected) << firstDifference(expected, s.output());
-  EXPECT_EQ(s.g.die1, 4);
-  EXPECT_EQ(s.g.die2, 2);
+  EXPECT_EQ(s.g.turn.die1, 4);
+  EXPECT_EQ(s.g.turn.die2, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rolls, BadDice,
@@ -242,29 +242,33 @@ INSTANTIATE_TEST_SUITE_P(Rolls, BadDice,
 
 TEST(DiceRow, ImproperLineIsRefusedWithoutRedrawing) {
   Screen s("4\n4,2\n");
-  s.g.diceMode = -1;
+  s.g.modes.dice = DiceMode::Typed;
   ASSERT_TRUE(s.draw());
   Picture p("ANN", "BOB", "1",
             "ANN'S DICE ROLL IS (#,#)?  4\r\nimproper input - reenter\r\n4,2\r\n");
   EXPECT_EQ(s.output(), p.text()) << firstDifference(p.text(), s.output());
 }
 
-TEST(DiceRow, PromptModeShowsNothing) {
-  Screen s;
-  s.g.displayMode = 1;
-  s.g.diceMode = -1;  // not asked either
-  ASSERT_TRUE(s.draw());
-  Picture p("ANN", "BOB", "1", "");
-  EXPECT_EQ(s.output(), p.text()) << firstDifference(p.text(), s.output());
-  EXPECT_EQ(s.terminal.linesRead(), 0u);
+// Whatever the dice mode: typed dice are not asked either.
+TEST(DiceRow, EmptyAtACommandPromptShowsNothing) {
+  for (const DiceMode mode : {DiceMode::Typed, DiceMode::Tossed}) {
+    SCOPED_TRACE(mode == DiceMode::Typed ? "typed" : "tossed");
+    Screen s;
+    s.diceRow = DiceRow::Empty;
+    s.g.modes.dice = mode;
+    ASSERT_TRUE(s.draw());
+    Picture p("ANN", "BOB", "1", "");
+    EXPECT_EQ(s.output(), p.text()) << firstDifference(p.text(), s.output());
+    EXPECT_EQ(s.terminal.linesRead(), 0u);
+  }
 }
 
-TEST(DiceRow, MoveEntryModeShowsTheRollEvenWithTypedDice) {
+TEST(DiceRow, RollAtTheMoveQuestionShowsTheRollEvenWithTypedDice) {
   Screen s;
-  s.g.displayMode = 2;
-  s.g.diceMode = -1;
-  s.g.die1 = 4;
-  s.g.die2 = 2;
+  s.diceRow = DiceRow::Roll;
+  s.g.modes.dice = DiceMode::Typed;
+  s.g.turn.die1 = 4;
+  s.g.turn.die2 = 2;
   ASSERT_TRUE(s.draw());
   Picture p("ANN", "BOB", "1", "ANN'S ROLL IS 4 AND 2");
   EXPECT_EQ(s.output(), p.text()) << firstDifference(p.text(), s.output());
@@ -273,9 +277,9 @@ TEST(DiceRow, MoveEntryModeShowsTheRollEvenWithTypedDice) {
 
 TEST(DiceRow, TossedDiceShowTheMoversRoll) {
   Screen s;
-  s.g.moverName = "BOB";
-  s.g.die1 = 3;
-  s.g.die2 = 1;
+  s.g.turn.moverName = "BOB";
+  s.g.turn.die1 = 3;
+  s.g.turn.die2 = 1;
   ASSERT_TRUE(s.draw());
   Picture p("ANN", "BOB", "1", "BOB'S ROLL IS 3 AND 1");
   EXPECT_EQ(s.output(), p.text()) << firstDifference(p.text(), s.output());
@@ -288,7 +292,7 @@ class TurnNumber : public ::testing::TestWithParam<std::pair<double, std::string
 
 TEST_P(TurnNumber, ShowsTheWholePart) {
   Screen s;
-  s.g.turnNumber = GetParam().first;
+  s.g.turn.number = GetParam().first;
   ASSERT_TRUE(s.draw());
   Picture p("ANN", "BOB", GetParam().second, "ANN'S ROLL IS 6 AND 5");
   EXPECT_EQ(s.output(), p.text()) << firstDifference(p.text(), s.output());
@@ -306,13 +310,13 @@ INSTANTIATE_TEST_SUITE_P(Turns, TurnNumber,
 // to a new line at their usual columns. Exactly 22 still fit.
 TEST(Overflow, RowWithMoreThan22MenContinuesOnANewLine) {
   Screen s;
-  s.g.board[13] = -12;  // row 13: 12 + 11 men
-  s.g.board[12] = 11;
-  s.g.board[14] = -11;  // row 14: 11 + 11 men
-  s.g.board[11] = 11;
-  s.g.board[20] = 15;  // row 20: 15 + 15 men
-  s.g.board[5] = -15;
-  s.g.turnNumber = 7.5;
+  s.g.position.board[13] = -12;  // row 13: 12 + 11 men
+  s.g.position.board[12] = 11;
+  s.g.position.board[14] = -11;  // row 14: 11 + 11 men
+  s.g.position.board[11] = 11;
+  s.g.position.board[20] = 15;  // row 20: 15 + 15 men
+  s.g.position.board[5] = -15;
+  s.g.turn.number = 7.5;
   ASSERT_TRUE(s.draw());
   Picture p("ANN", "BOB", "7", "ANN'S ROLL IS 6 AND 5");
   p.at(13) =
@@ -326,15 +330,15 @@ TEST(Overflow, RowWithMoreThan22MenContinuesOnANewLine) {
 // stays at column 28, on a further line when the men reach past column 27.
 TEST(Overflow, PointOf27OrMoreMenStartsAtColumn1) {
   Screen s;
-  s.g.board[7] = 27;   // row 18
-  s.g.board[18] = 2;   // row 18's left-hand point
-  s.g.board[1] = -30;  // row 24
+  s.g.position.board[7] = 27;   // row 18
+  s.g.position.board[18] = 2;   // row 18's left-hand point
+  s.g.position.board[1] = -30;  // row 24
   ASSERT_TRUE(s.draw());
   Picture p("ANN", "BOB", "1", "ANN'S ROLL IS 6 AND 5");
   p.at(18) = "18  XX\r\n" + std::string(27, 'X') + " 7   ---- 25 ----     ---- 0 ----";
   p.at(24) = "24  \r\n" + std::string(30, 'O') + "\r\n" + std::string(27, ' ') + " 1   ";
   EXPECT_EQ(s.output(), p.text()) << firstDifference(p.text(), s.output());
-  EXPECT_EQ(s.console.outputColumn, 33);
+  EXPECT_EQ(s.console.column(), 33);
 }
 
 // The output column is counted in one byte, as the console counts it: past column 255 it
@@ -342,12 +346,12 @@ TEST(Overflow, PointOf27OrMoreMenStartsAtColumn1) {
 // the tab to the right-hand men stays on the same line.
 TEST(Overflow, AColumnPast255WrapsAsTheConsoleCountsIt) {
   Screen s;
-  s.g.board[13] = -260;
+  s.g.position.board[13] = -260;
   ASSERT_TRUE(s.draw());
   Picture p("ANN", "BOB", "1", "ANN'S ROLL IS 6 AND 5");
   p.at(13) = "13  " + std::string(260, 'O') + std::string(20, ' ') + "12  ANN'S O'S MOVE 25 TO 0";
   EXPECT_EQ(s.output(), p.text()) << firstDifference(p.text(), s.output());
-  EXPECT_EQ(s.console.outputColumn, 33);
+  EXPECT_EQ(s.console.column(), 33);
 }
 
 }  // namespace
