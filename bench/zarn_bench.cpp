@@ -61,25 +61,25 @@ const std::vector<Position> kPositions = {
     {"doubles", zarn::kStartingPosition, 3, 3},
 };
 
-GameState stateFor(const Position& p, int level) {
+GameState stateFor(const Position& p, zarn::Level level) {
   GameState g;
-  g.board = p.board;
-  g.moverSign = zarn::kX;
-  g.sideToMove = zarn::kX;
-  g.level = level;
-  g.die1 = p.die1;
-  g.die2 = p.die2;
-  zarn::fillDieSlots(g);
-  g.step = 1;
+  g.position.board = p.board;
+  g.turn.mover = zarn::Side::X;
+  g.turn.sideToMove = zarn::Side::X;
+  g.modes.level = level;
+  g.turn.die1 = p.die1;
+  g.turn.die2 = p.die2;
+  zarn::fillDieSlots(g.turn);
+  g.turn.step = 0;
   return g;
 }
 
 void BM_GenerateMoves(benchmark::State& state) {
   const Position& p = kPositions[static_cast<std::size_t>(state.range(0))];
-  GameState g = stateFor(p, 2);
+  GameState g = stateFor(p, zarn::Level::Two);
   for (auto _ : state) {
-    zarn::generateMoves(g);
-    benchmark::DoNotOptimize(g.moveCount);
+    zarn::generateMoves(g.position, g.turn);
+    benchmark::DoNotOptimize(g.turn.moves.count);
   }
   state.SetLabel(p.name);
 }
@@ -88,13 +88,13 @@ BENCHMARK(BM_GenerateMoves)->DenseRange(0, 4);
 // One computer move: generation and scoring of one step.
 void BM_ComputerStep(benchmark::State& state) {
   const Position& p = kPositions[static_cast<std::size_t>(state.range(0))];
-  GameState g = stateFor(p, static_cast<int>(state.range(1)));
-  zarn::generateMoves(g);
-  const int candidates = g.moveCount;
+  GameState g = stateFor(p, static_cast<zarn::Level>(state.range(1)));
+  zarn::generateMoves(g.position, g.turn);
+  const int candidates = g.turn.moves.count;
   for (auto _ : state) {
-    zarn::generateMoves(g);
-    zarn::scoredMove(g);
-    benchmark::DoNotOptimize(g.moveFrom);
+    zarn::generateMoves(g.position, g.turn);
+    zarn::Move chosen = zarn::scoredMove(g);
+    benchmark::DoNotOptimize(chosen);
   }
   state.counters["candidates"] = candidates;
   state.counters["ns_per_candidate"] = benchmark::Counter(

@@ -6,14 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "rules/board.hpp"
-#include "rules/move_entry.hpp"
 #include "rules/move_generation.hpp"
+#include "rules/moves.hpp"
 #include "support/expected_picture.hpp"
 #include "support/session_harness.hpp"
 
@@ -62,35 +63,35 @@ class BookRoll : public ::testing::TestWithParam<BookCase> {};
 TEST_P(BookRoll, PlaysTheListedMovesInOrderEachLegalWhenPlayed) {
   const BookCase& bc = GetParam();
   GameState g;
-  g.board = kStartingPosition;
-  g.openingBook = kOpeningBook;
-  g.sideToMove = kX;
-  g.moverSign = kX;
-  g.vsComputer = 1;
-  g.turnNumber = 1;
-  g.bookToggle = 0;
-  g.die1 = bc.die1;
-  g.die2 = bc.die2;
-  g.diceCount = bc.die1 == bc.die2 ? 4 : 2;
-  const int half = g.diceCount / 2;
-  for (int k = 1; k <= half; ++k) {
-    g.dieSlots[k] = bc.die1;
-    g.dieSlots[half + k] = bc.die2;
+  g.position.board = kStartingPosition;
+  g.turn.sideToMove = Side::X;
+  g.turn.mover = Side::X;
+  g.players.opponent = Opponent::Computer;
+  g.turn.number = 1;
+  g.turn.bookSmallNext = false;
+  g.turn.die1 = bc.die1;
+  g.turn.die2 = bc.die2;
+  g.turn.diceCount = bc.die1 == bc.die2 ? 4 : 2;
+  const std::size_t half = static_cast<std::size_t>(g.turn.diceCount / 2);
+  for (std::size_t k = 0; k < half; ++k) {
+    g.turn.dieSlots[k] = bc.die1;
+    g.turn.dieSlots[half + k] = bc.die2;
   }
-  ASSERT_EQ(static_cast<int>(bc.moves.size()), g.diceCount);
-  for (g.step = 1; g.step <= g.diceCount; ++g.step) {
-    SCOPED_TRACE("step " + std::to_string(g.step));
-    generateMoves(g);
-    bookMove(g);
-    EXPECT_EQ(Step(g.moveFrom, g.moveTo), bc.moves[g.step - 1]);
-    // The toggle flips with every book step: 1 after the odd steps, 0 after the even ones.
-    EXPECT_EQ(g.bookToggle, g.step % 2);
-    const int entry = findMove(g);
-    ASSERT_GT(entry, 0) << "the book's move is not in the list of legal moves";
-    applyMove(g, g.moveList[entry]);
+  ASSERT_EQ(static_cast<int>(bc.moves.size()), g.turn.diceCount);
+  for (g.turn.step = 0; g.turn.step < g.turn.diceCount; ++g.turn.step) {
+    SCOPED_TRACE("step " + std::to_string(g.turn.step));
+    generateMoves(g.position, g.turn);
+    const Move book = bookMove(g.turn);
+    EXPECT_EQ(Step(book.from, book.to), bc.moves[static_cast<std::size_t>(g.turn.step)]);
+    // The book alternates with every step: the smaller die next after steps 0 and 2, the
+    // larger after steps 1 and 3.
+    EXPECT_EQ(g.turn.bookSmallNext, g.turn.step % 2 == 0);
+    const std::optional<Move> entry = findMove(g.turn.moves, book.from, book.to);
+    ASSERT_TRUE(entry.has_value()) << "the book's move is not in the list of legal moves";
+    applyMove(g.position, g.turn, *entry);
   }
-  EXPECT_EQ(g.bookToggle, 0);
-  EXPECT_EQ(g.xOff, 0);
+  EXPECT_FALSE(g.turn.bookSmallNext);
+  EXPECT_EQ(g.position.xOff, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllRolls, BookRoll, ::testing::ValuesIn(kBookCases), [](const auto& info) {

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "commands/prompt_commands.hpp"
 #include "commands/record_file.hpp"
+#include "commands/snapshot.hpp"
 #include "console/console.hpp"
 #include "rules/game_state.hpp"
 #include "terminal/scripted_terminal.hpp"
@@ -18,17 +21,19 @@ namespace zarn::testing {
 struct CommandBench {
   explicit CommandBench(std::string input = "")
       : terminal(std::move(input)), console(terminal), record(console) {}
-  // Runs the command of an answer in its command form; returns what it printed.
+  // Runs the command of an answer in its command form; returns what it printed, and keeps
+  // what the command left for its question in `outcome`.
   std::string dispatch(const std::string& commandForm) {
     terminal.clearOutput();
-    g.cmdAnswer = commandForm;
-    dispatchCommand(g, console, record);
+    outcome = dispatchCommand(commandForm, g, console, record, kept);
     return terminal.output();
   }
   ScriptedTerminal terminal;
   Console console;
   RecordFile record;  // never created: the commands run here write no record line
   GameState g;
+  std::optional<Snapshot> kept;  // what SAVE keeps for the run; nothing before the first
+  CommandOutcome outcome;        // of the last dispatch
 };
 
 // The starting position after BOB (X) has played 1->3 and 1->2.
@@ -36,24 +41,23 @@ inline constexpr Board kAfterBobOpens = {0,  0, 1, 1, 0, 0, -5, 0, -3, 0, 0, 0, 
                                          -5, 0, 0, 0, 3, 0, 5,  0, 0,  0, 0, -2, 0};
 
 inline void fillMidGame(GameState& g) {
-  g.board = kAfterBobOpens;
-  g.board[0] = 1;
-  g.board[25] = -2;
-  g.oOff = 2;
-  g.xOff = 3;
-  g.sideToMove = kO;
-  g.cubeOwner = 1;
-  g.cubeValue = 4;
-  g.turnNumber = 7.5;
-  g.level = 1;
-  g.autoPlay = -1;
-  g.diceMode = -1;
-  g.vsComputer = 1;
-  g.notAllHome = 1;
-  g.nameO = "ANN";
-  g.nameX = "COMPUTER";
-  g.resigned = 0;
-  g.bookToggle = 0;
+  g.position.board = kAfterBobOpens;
+  g.position.board[0] = 1;
+  g.position.board[25] = -2;
+  g.position.oOff = 2;
+  g.position.xOff = 3;
+  g.turn.sideToMove = Side::O;
+  g.cube.owner = CubeOwner::O;
+  g.cube.value = 4;
+  g.turn.number = 7.5;
+  g.modes.level = Level::One;
+  g.modes.autoPlay = AutoPlay::On;
+  g.modes.dice = DiceMode::Typed;
+  g.players.opponent = Opponent::Computer;
+  g.turn.menOutsideHome = true;
+  g.players.nameO = "ANN";
+  g.players.nameX = "COMPUTER";
+  g.turn.bookSmallNext = false;
 }
 
 // Checks that every snapshot field holds what fillMidGame put there.
@@ -61,17 +65,17 @@ inline void expectMidGameSnapshotFields(const GameState& g) {
   Board expectedBoard = kAfterBobOpens;
   expectedBoard[0] = 1;
   expectedBoard[25] = -2;
-  EXPECT_EQ(g.board, expectedBoard);
-  EXPECT_EQ(g.oOff, 2);
-  EXPECT_EQ(g.xOff, 3);
-  EXPECT_EQ(g.sideToMove, kO);
-  EXPECT_EQ(g.cubeOwner, 1);
-  EXPECT_EQ(g.cubeValue, 4);
-  EXPECT_EQ(g.turnNumber, 7.5);
-  EXPECT_EQ(g.level, 1);
-  EXPECT_EQ(g.autoPlay, -1);
-  EXPECT_EQ(g.diceMode, -1);
-  EXPECT_EQ(g.vsComputer, 1);
+  EXPECT_EQ(g.position.board, expectedBoard);
+  EXPECT_EQ(g.position.oOff, 2);
+  EXPECT_EQ(g.position.xOff, 3);
+  EXPECT_EQ(g.turn.sideToMove, Side::O);
+  EXPECT_EQ(g.cube.owner, CubeOwner::O);
+  EXPECT_EQ(g.cube.value, 4);
+  EXPECT_EQ(g.turn.number, 7.5);
+  EXPECT_EQ(g.modes.level, Level::One);
+  EXPECT_EQ(g.modes.autoPlay, AutoPlay::On);
+  EXPECT_EQ(g.modes.dice, DiceMode::Typed);
+  EXPECT_EQ(g.players.opponent, Opponent::Computer);
 }
 
 }  // namespace zarn::testing
