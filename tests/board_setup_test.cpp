@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "commands/prompt_commands.hpp"
+#include "commands/record_file.hpp"
+#include "commands/snapshot.hpp"
 #include "console/console.hpp"
 #include "rules/board.hpp"
 #include "rules/game_state.hpp"
@@ -37,19 +41,19 @@ std::string asked(const std::string& prompt, const std::string& typed) {
 // The board as it stands before a placement: the starting position with two X men on X's
 // bar, one O man on point 7 and one on O's bar, one man of each side borne off, so that a
 // placement that adds instead of replacing shows.
-GameState standingPosition() {
-  GameState g;
-  g.board = kStartingPosition;
-  g.board[0] = 2;
-  g.board[7] = -1;
-  g.board[25] = -1;
-  g.oOff = 1;
-  g.xOff = 1;
-  return g;
+Position standingPosition() {
+  Position p;
+  p.board = kStartingPosition;
+  p.board[0] = 2;
+  p.board[7] = -1;
+  p.board[25] = -1;
+  p.oOff = 1;
+  p.xOff = 1;
+  return p;
 }
 
 struct Driven {
-  GameState g;
+  Position p;
   std::string output;
   bool placed = false;
 };
@@ -59,21 +63,43 @@ Driven placeOnce(const std::string& input) {
   Driven d{standingPosition(), {}, false};
   ScriptedTerminal terminal(input);
   Console console(terminal);
-  d.placed = placeMen(d.g, console);
+  d.placed = placeMen(d.p, console);
   d.output = terminal.output();
   return d;
 }
 
-Driven setupOnce(const std::string& input, GameState start = standingPosition()) {
+Driven setupOnce(const std::string& input, Position start = standingPosition()) {
   Driven d{start, {}, true};
   ScriptedTerminal terminal(input);
   Console console(terminal);
-  setupBoard(d.g, console);
+  setupBoard(d.p, console);
   d.output = terminal.output();
   EXPECT_EQ(terminal.linesRead(),
             static_cast<std::size_t>(std::count(input.begin(), input.end(), '\n')))
       << "every typed line is read";
   return d;
+}
+
+// The same dialogue run as the SETUP command: what it leaves for the question that took it,
+// and the board it leaves.
+struct Commanded {
+  Position p;
+  std::string output;
+  CommandOutcome outcome;
+};
+
+Commanded setupCommand(const std::string& input) {
+  ScriptedTerminal terminal(input);
+  Console console(terminal);
+  RecordFile record(console);  // never created: SETUP writes no record line
+  std::optional<Snapshot> kept;
+  GameState g;
+  g.position = standingPosition();
+  Commanded c;
+  c.outcome = dispatchCommand("SETUP    ", g, console, record, kept);
+  c.p = g.position;
+  c.output = terminal.output();
+  return c;
 }
 
 enum class Target { Point, OOff, XOff };
@@ -107,13 +133,13 @@ TEST(PlaceMen, EachPlacementReplacesWhatTheTargetHeld) {
     SCOPED_TRACE(c.men + "," + c.side + "," + c.point);
     const Driven d = placeOnce(c.men + "\n" + c.side + "\n" + c.point + "\n");
     EXPECT_TRUE(d.placed);
-    GameState want = standingPosition();
+    Position want = standingPosition();
     if (c.target == Target::Point) want.board[c.index] = c.value;
     if (c.target == Target::OOff) want.oOff = c.value;
     if (c.target == Target::XOff) want.xOff = c.value;
-    EXPECT_EQ(d.g.board, want.board);
-    EXPECT_EQ(d.g.oOff, want.oOff);
-    EXPECT_EQ(d.g.xOff, want.xOff);
+    EXPECT_EQ(d.p.board, want.board);
+    EXPECT_EQ(d.p.oOff, want.oOff);
+    EXPECT_EQ(d.p.xOff, want.xOff);
     // The three questions, then the line end that leaves an empty line.
     EXPECT_EQ(firstDifference(
                   crlf({asked(kMenQ, c.men), asked(kSideQ, c.side), asked(kPointQ, c.point), ""}),
@@ -138,10 +164,10 @@ TEST(PlaceMen, ErrorsStoreNothingAndStopAtTheBadAnswer) {
     SCOPED_TRACE(c.typed);
     const Driven d = placeOnce(c.typed + "\n");
     EXPECT_FALSE(d.placed);
-    const GameState want = standingPosition();
-    EXPECT_EQ(d.g.board, want.board);
-    EXPECT_EQ(d.g.oOff, want.oOff);
-    EXPECT_EQ(d.g.xOff, want.xOff);
+    const Position want = standingPosition();
+    EXPECT_EQ(d.p.board, want.board);
+    EXPECT_EQ(d.p.oOff, want.oOff);
+    EXPECT_EQ(d.p.xOff, want.xOff);
     std::string expected;
     std::size_t start = 0;
     for (int i = 0; i < c.questionsAsked; ++i) {
@@ -156,7 +182,7 @@ TEST(PlaceMen, ErrorsStoreNothingAndStopAtTheBadAnswer) {
 TEST(PlaceMen, ALineWithTheWrongNumberOfFieldsIsReadAgain) {
   const Driven d = placeOnce("\n3,4\n3\nO,X\nX\n\n13\n");
   EXPECT_TRUE(d.placed);
-  EXPECT_EQ(d.g.board[13], 3);
+  EXPECT_EQ(d.p.board[13], 3);
   EXPECT_EQ(firstDifference(crlf({asked(kMenQ, ""), "improper input - reenter", "3,4",
                                   "improper input - reenter", "3", asked(kSideQ, "O,X"),
                                   "improper input - reenter", "X", asked(kPointQ, ""),
@@ -174,10 +200,10 @@ TEST(SetupBoard, AnErrorShowsTheBannerAndAsksTheNumberAgain) {
                             asked(kSideQ, "X"), asked(kPointQ, "13"), "", asked(kCompleteQ, "Y")}),
                       d.output),
       "");
-  GameState want = standingPosition();
+  Position want = standingPosition();
   want.board[13] = 3;
-  EXPECT_EQ(d.g.board, want.board);
-  EXPECT_EQ(d.g.xOff, 1);
+  EXPECT_EQ(d.p.board, want.board);
+  EXPECT_EQ(d.p.xOff, 1);
 }
 
 TEST(SetupBoard, NoAtCompletionPlacesAgainAndOtherAnswersAskAgain) {
@@ -189,10 +215,18 @@ TEST(SetupBoard, NoAtCompletionPlacesAgainAndOtherAnswersAskAgain) {
                                   asked(kCompleteQ, "OK"), asked(kCompleteQ, "\"Y\"")}),
                             d.output),
             "");
-  EXPECT_EQ(d.g.oOff, 2);
-  EXPECT_EQ(d.g.xOff, 4);
-  EXPECT_EQ(d.g.board, standingPosition().board);
-  EXPECT_EQ(d.g.answer, "Y ");
+  EXPECT_EQ(d.p.oOff, 2);
+  EXPECT_EQ(d.p.xOff, 4);
+  EXPECT_EQ(d.p.board, standingPosition().board);
+  // As SETUP, the dialogue leaves a yes for the question that took the command.
+  const std::string typed = "N\n2\nO\n0\nMAYBE\n   \nn\n4\nX\n25\nOK\n\"Y\"\n";
+  const Commanded c = setupCommand(typed);
+  EXPECT_EQ(c.output, d.output + "OK!  ");
+  EXPECT_EQ(c.outcome.lastAnswerYes, std::optional<bool>(true));
+  EXPECT_FALSE(c.outcome.resigned);
+  EXPECT_EQ(c.p.board, d.p.board);
+  EXPECT_EQ(c.p.oOff, 2);
+  EXPECT_EQ(c.p.xOff, 4);
 }
 
 TEST(SetupBoard, ClearBoardYesEmptiesEverythingElseKeepsIt) {
@@ -210,30 +244,33 @@ TEST(SetupBoard, ClearBoardYesEmptiesEverythingElseKeepsIt) {
                                     asked(kPointQ, "3"), "", asked(kCompleteQ, "yes")}),
                               d.output),
               "");
-    GameState want = standingPosition();
+    Position want = standingPosition();
     if (c.clears) {
       want.board.fill(0);
       want.oOff = 0;
       want.xOff = 0;
     }
     want.board[3] = -1;
-    EXPECT_EQ(d.g.board, want.board);
-    EXPECT_EQ(d.g.oOff, want.oOff);
-    EXPECT_EQ(d.g.xOff, want.xOff);
-    EXPECT_EQ(d.g.answer, "YES ");
+    EXPECT_EQ(d.p.board, want.board);
+    EXPECT_EQ(d.p.oOff, want.oOff);
+    EXPECT_EQ(d.p.xOff, want.xOff);
+    const Commanded by = setupCommand(c.answer + "\n1\nO\n3\nyes\n");
+    EXPECT_EQ(by.output, d.output + "OK!  ");
+    EXPECT_EQ(by.outcome.lastAnswerYes, std::optional<bool>(true));
+    EXPECT_EQ(by.p.board, want.board);
   }
 }
 
 TEST(SetupBoard, ASideMayGetMoreThanFifteenMen) {
-  GameState start;
+  Position start;
   start.board = kStartingPosition;  // fifteen men a side already
   const Driven d = setupOnce("N\n15\nX\n2\nN\n15\nX\n25\nN\n15\nO\n0\nN\n15\nO\n3\nY\n", start);
-  GameState want = start;
+  Position want = start;
   want.board[2] = 15;
   want.board[3] = -15;
-  EXPECT_EQ(d.g.board, want.board);
-  EXPECT_EQ(d.g.xOff, 15);
-  EXPECT_EQ(d.g.oOff, 15);
+  EXPECT_EQ(d.p.board, want.board);
+  EXPECT_EQ(d.p.xOff, 15);
+  EXPECT_EQ(d.p.oOff, 15);
   EXPECT_EQ(d.output.find(kBanner), std::string::npos);
 }
 

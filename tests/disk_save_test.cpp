@@ -107,12 +107,12 @@ using Bench = CommandBench;
 
 TEST(DiskSaveText, StartingPositionIsThirtySevenValuesOneALine) {
   GameState g;
-  g.board = kStart;
-  g.vsComputer = 0;
-  g.sideToMove = kX;
-  g.autoPlay = 1;
-  g.diceMode = -1;
-  g.cubeValue = 1;
+  g.position.board = kStart;
+  g.players.opponent = Opponent::Person;
+  g.turn.sideToMove = Side::X;
+  g.modes.autoPlay = AutoPlay::Off;
+  g.modes.dice = DiceMode::Typed;
+  g.cube.value = 1;
   EXPECT_EQ(diskSaveText(g), fileText(kStartFile));
 }
 
@@ -193,31 +193,34 @@ TEST(LddkCommand, RestoresTheSameFieldsAsLoadAndLeavesTheRest) {
   saved.dispatch("SAVE    ");
   const auto values = parseDiskSave(readFile(kFile));
   ASSERT_TRUE(values.has_value());
-  EXPECT_EQ(*values, saved.g.savedState);
+  ASSERT_TRUE(saved.kept.has_value());
+  EXPECT_EQ(*values, *saved.kept);
 
   GameState& g = b.g;
-  g.board = kStart;
-  g.oOff = 0;
-  g.xOff = 0;
-  g.sideToMove = kX;
-  g.cubeOwner = 0;
-  g.cubeValue = 1;
-  g.turnNumber = 0;
-  g.level = 2;
-  g.autoPlay = 1;
-  g.diceMode = 1;
-  g.vsComputer = 0;
-  g.nameO = "CY";
-  g.nameX = "DI";
-  g.resigned = 1;
-  g.bookToggle = 1;
+  g.position.board = kStart;
+  g.position.oOff = 0;
+  g.position.xOff = 0;
+  g.turn.sideToMove = Side::X;
+  g.cube.owner = CubeOwner::Centred;
+  g.cube.value = 1;
+  g.turn.number = 0;
+  g.modes.level = Level::Two;
+  g.modes.autoPlay = AutoPlay::Off;
+  g.modes.dice = DiceMode::Tossed;
+  g.players.opponent = Opponent::Person;
+  g.turn.menOutsideHome = false;
+  g.players.nameO = "CY";
+  g.players.nameX = "DI";
+  g.turn.moverName = "DI";
+  g.turn.bookSmallNext = true;
   EXPECT_EQ(b.dispatch("LDDK    "), "OK!  ");
   expectMidGameSnapshotFields(g);
-  EXPECT_EQ(g.nameO, "CY");
-  EXPECT_EQ(g.nameX, "DI");
-  EXPECT_EQ(g.resigned, 1);
-  EXPECT_EQ(g.bookToggle, 1);
+  EXPECT_EQ(g.players.nameO, "CY");
+  EXPECT_EQ(g.players.nameX, "DI");
+  EXPECT_EQ(g.turn.moverName, "DI");
+  EXPECT_TRUE(g.turn.bookSmallNext);
   // The disk commands leave the in-memory snapshot alone: no SAVE yet, so LOAD is silent.
+  EXPECT_FALSE(b.kept.has_value());
   EXPECT_EQ(b.dispatch("LOAD    "), "");
   expectMidGameSnapshotFields(g);
 }
@@ -322,7 +325,7 @@ TEST_P(BadDiskFile, LoadingChangesNoField) {
   const GameState before = g;
   EXPECT_FALSE(loadFromDisk(g));
   EXPECT_EQ(snapshotOf(g), snapshotOf(before));
-  EXPECT_EQ(g.board, before.board);
+  EXPECT_EQ(g.position.board, before.position.board);
   expectFileAsItWas();
 }
 
@@ -420,11 +423,11 @@ TEST(SvdkReplace, ANewFileTakesTheOldOnesPlace) {
   writeFile(kFile, "OLD\r\n");
   ASSERT_EQ(::link(kFile.c_str(), "KEPT.DAT"), 0);
   Bench b;
-  b.g.board = kStart;
-  b.g.sideToMove = kX;
-  b.g.autoPlay = 1;
-  b.g.diceMode = -1;
-  b.g.cubeValue = 1;
+  b.g.position.board = kStart;
+  b.g.turn.sideToMove = Side::X;
+  b.g.modes.autoPlay = AutoPlay::Off;
+  b.g.modes.dice = DiceMode::Typed;
+  b.g.cube.value = 1;
   EXPECT_EQ(b.dispatch("SVDK    "), "OK!  ");
   EXPECT_EQ(readFile(kFile), fileText(kStartFile));
   EXPECT_EQ(readFile("KEPT.DAT"), "OLD\r\n");

@@ -170,64 +170,66 @@ using Bench = CommandBench;
 
 TEST(LevelCommand, AsksUntilOneOrTwoAndSetsTheLevel) {
   Bench b("3\n0\nTWO\n1\n");
-  b.g.level = 2;
+  b.g.modes.level = Level::Two;
   const std::string out = b.dispatch("LEVE    ");
   EXPECT_EQ(out, crlf({"DIFFICULTY LEVEL (1 OR 2)?  3", "DIFFICULTY LEVEL (1 OR 2)?  0",
                        "DIFFICULTY LEVEL (1 OR 2)?  TWO", "DIFFICULTY LEVEL (1 OR 2)?  1"}) +
                      "OK!  ");
-  EXPECT_EQ(b.g.level, 1);
+  EXPECT_EQ(b.g.modes.level, Level::One);
 }
 
 TEST(LevelCommand, AskLevelTakesTwo) {
   Bench b("2.5\n2\n");
-  askLevel(b.g, b.console);
+  EXPECT_EQ(askLevel(b.console), Level::Two);
   EXPECT_EQ(b.terminal.output(),
             crlf({"DIFFICULTY LEVEL (1 OR 2)?  2.5", "DIFFICULTY LEVEL (1 OR 2)?  2"}));
-  EXPECT_EQ(b.g.level, 2);
 }
 
-TEST(SaveAndLoad, LoadRestoresTheSnapshotFieldsAndLeavesNamesResignedAndBookToggle) {
+TEST(SaveAndLoad, LoadRestoresTheSnapshotFieldsAndLeavesNamesMoverAndBookStep) {
   Bench b;
   fillMidGame(b.g);
   EXPECT_EQ(b.dispatch("SAVE    "), "OK!  ");
+  ASSERT_TRUE(b.kept.has_value());
+  EXPECT_EQ(*b.kept, snapshotOf(b.g));
   // Everything changes after the SAVE.
   GameState& g = b.g;
-  g.board = kStart;
-  g.oOff = 0;
-  g.xOff = 0;
-  g.sideToMove = kX;
-  g.cubeOwner = -1;
-  g.cubeValue = 8;
-  g.turnNumber = 9;
-  g.level = 2;
-  g.autoPlay = 1;
-  g.diceMode = 1;
-  g.vsComputer = 0;
-  g.nameO = "CY";
-  g.nameX = "DI";
-  g.resigned = 1;
-  g.bookToggle = 1;
+  g.position.board = kStart;
+  g.position.oOff = 0;
+  g.position.xOff = 0;
+  g.turn.sideToMove = Side::X;
+  g.cube.owner = CubeOwner::X;
+  g.cube.value = 8;
+  g.turn.number = 9;
+  g.modes.level = Level::Two;
+  g.modes.autoPlay = AutoPlay::Off;
+  g.modes.dice = DiceMode::Tossed;
+  g.players.opponent = Opponent::Person;
+  g.turn.menOutsideHome = false;
+  g.players.nameO = "CY";
+  g.players.nameX = "DI";
+  g.turn.moverName = "DI";
+  g.turn.bookSmallNext = true;
   EXPECT_EQ(b.dispatch("LOAD    "), "OK!  ");
   expectMidGameSnapshotFields(g);
   // Not kept in the snapshot.
-  EXPECT_EQ(g.nameO, "CY");
-  EXPECT_EQ(g.nameX, "DI");
-  EXPECT_EQ(g.resigned, 1);
-  EXPECT_EQ(g.bookToggle, 1);
+  EXPECT_EQ(g.players.nameO, "CY");
+  EXPECT_EQ(g.players.nameX, "DI");
+  EXPECT_EQ(g.turn.moverName, "DI");
+  EXPECT_TRUE(g.turn.bookSmallNext);
 }
 
 TEST(SaveAndLoad, EverySaveReplacesTheSnapshot) {
   Bench b;
   fillMidGame(b.g);
   b.dispatch("SAVE    ");
-  b.g.board[12] = 0;
-  b.g.cubeValue = 16;
+  b.g.position.board[12] = 0;
+  b.g.cube.value = 16;
   b.dispatch("SAVE    ");
-  b.g.board = kStart;
-  b.g.cubeValue = 1;
+  b.g.position.board = kStart;
+  b.g.cube.value = 1;
   b.dispatch("LOAD    ");
-  EXPECT_EQ(b.g.board[12], 0);
-  EXPECT_EQ(b.g.cubeValue, 16);
+  EXPECT_EQ(b.g.position.board[12], 0);
+  EXPECT_EQ(b.g.cube.value, 16);
 }
 
 TEST(SaveAndLoad, LoadBeforeAnySaveChangesNothingAndPrintsNothing) {
@@ -235,36 +237,38 @@ TEST(SaveAndLoad, LoadBeforeAnySaveChangesNothingAndPrintsNothing) {
   fillMidGame(b.g);
   const GameState before = b.g;
   EXPECT_EQ(b.dispatch("LOAD    "), "");
-  EXPECT_EQ(b.g.board, before.board);
-  EXPECT_EQ(b.g.sideToMove, before.sideToMove);
-  EXPECT_EQ(b.g.autoPlay, before.autoPlay);
-  EXPECT_EQ(b.g.diceMode, before.diceMode);
-  EXPECT_EQ(b.g.cubeValue, before.cubeValue);
-  EXPECT_EQ(b.g.turnNumber, before.turnNumber);
-  EXPECT_EQ(b.g.oOff, before.oOff);
-  EXPECT_EQ(b.g.xOff, before.xOff);
+  EXPECT_FALSE(b.kept.has_value());
+  EXPECT_EQ(b.g.position.board, before.position.board);
+  EXPECT_EQ(b.g.turn.sideToMove, before.turn.sideToMove);
+  EXPECT_EQ(b.g.modes.autoPlay, before.modes.autoPlay);
+  EXPECT_EQ(b.g.modes.dice, before.modes.dice);
+  EXPECT_EQ(b.g.cube.value, before.cube.value);
+  EXPECT_EQ(b.g.turn.number, before.turn.number);
+  EXPECT_EQ(b.g.position.oOff, before.position.oOff);
+  EXPECT_EQ(b.g.position.xOff, before.position.xOff);
+  EXPECT_EQ(snapshotOf(b.g), snapshotOf(before));
 }
 
 TEST(ToggleCommands, AutoDiceTurnAndSwitFlipAndFlipBack) {
   Bench b;
   fillMidGame(b.g);
   EXPECT_EQ(b.dispatch("AUTO    "), "OK!  ");
-  EXPECT_EQ(b.g.autoPlay, 1);
+  EXPECT_EQ(b.g.modes.autoPlay, AutoPlay::Off);
   EXPECT_EQ(b.dispatch("AUTO    "), "OK!  ");
-  EXPECT_EQ(b.g.autoPlay, -1);
+  EXPECT_EQ(b.g.modes.autoPlay, AutoPlay::On);
   EXPECT_EQ(b.dispatch("DICE    "), "OK!  ");
-  EXPECT_EQ(b.g.diceMode, 1);
+  EXPECT_EQ(b.g.modes.dice, DiceMode::Tossed);
   EXPECT_EQ(b.dispatch("TURN    "), "OK!  ");
-  EXPECT_EQ(b.g.sideToMove, kX);
+  EXPECT_EQ(b.g.turn.sideToMove, Side::X);
   // SWIT mirrors the men and exchanges the borne-off counts; names and side stay.
   EXPECT_EQ(b.dispatch("SWIT    "), "OK!  ");
   const Board mirrored = {2,  2, 0, 0, 0, 0, -5, 0, -3, 0,  0,  0, 5,
                           -5, 0, 0, 0, 3, 0, 5,  0, 0,  -1, -1, 0, -1};
-  EXPECT_EQ(b.g.board, mirrored);
-  EXPECT_EQ(b.g.oOff, 3);
-  EXPECT_EQ(b.g.xOff, 2);
-  EXPECT_EQ(b.g.sideToMove, kX);
-  EXPECT_EQ(b.g.nameO, "ANN");
+  EXPECT_EQ(b.g.position.board, mirrored);
+  EXPECT_EQ(b.g.position.oOff, 3);
+  EXPECT_EQ(b.g.position.xOff, 2);
+  EXPECT_EQ(b.g.turn.sideToMove, Side::X);
+  EXPECT_EQ(b.g.players.nameO, "ANN");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -471,16 +475,18 @@ TEST(DoubCommand, GivingUpAtCubeFourLeavesTheCubeForThePersonToWin) {
   Bench b;
   fillMidGame(b.g);
   // The person owns the cube at 4; the computer has just moved and is far behind.
-  b.g.sideToMove = kX;
-  b.g.cubeOwner = 1;
-  b.g.cubeValue = 4;
-  b.g.board = {};
-  b.g.board[1] = -2;  // 2 pips for ANN
-  b.g.board[12] = 2;  // 26 pips for the computer
+  b.g.turn.sideToMove = Side::X;
+  b.g.cube.owner = CubeOwner::O;
+  b.g.cube.value = 4;
+  b.g.position.board = {};
+  b.g.position.board[1] = -2;  // 2 pips for ANN
+  b.g.position.board[12] = 2;  // 26 pips for the computer
   EXPECT_EQ(b.dispatch("DOUB    "), "COMPUTER GIVES UP!\r\n");
-  EXPECT_EQ(b.g.resigned, 1);
-  EXPECT_EQ(b.g.winnerName, "ANN");
-  EXPECT_EQ(b.g.cubeValue, 4);
+  // The person, ANN, has won.
+  EXPECT_TRUE(b.outcome.resigned);
+  EXPECT_FALSE(b.outcome.lastAnswerYes.has_value());
+  EXPECT_EQ(b.g.cube.value, 4);
+  EXPECT_EQ(b.g.cube.owner, CubeOwner::O);
 }
 
 // ---------------------------------------------------------------------------------------

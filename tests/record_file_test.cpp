@@ -14,7 +14,6 @@
 
 #include "commands/recap.hpp"
 #include "console/console.hpp"
-#include "rules/game_state.hpp"
 #include "support/session_harness.hpp"
 #include "terminal/scripted_terminal.hpp"
 
@@ -184,10 +183,17 @@ TEST(RecordFile, FileThatCannotBeMadeIsAFatalError) {
 // ---------------------------------------------------------------------------------------
 // Reading the texts back
 
+// The next text on its own, or nothing at the end: appendRecord into an empty string.
+std::optional<std::string> readRecord(RecordReader& reader) {
+  std::string text;
+  if (!reader.appendRecord(text)) return std::nullopt;
+  return text;
+}
+
 Texts readAll(const std::string& bytes) {
   RecordReader reader(bytes);
   Texts texts;
-  while (std::optional<std::string> t = reader.readRecord()) {
+  while (std::optional<std::string> t = readRecord(reader)) {
     texts.push_back(*t);
     if (texts.size() > 100) break;  // a reader that never reports the end
   }
@@ -231,22 +237,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Recap, ListsTheTextsOnOneLineThenAsksAndSaysOk) {
   RecordFixture f("n\n");
   f.writeGame({"SM-24>18", "CO-0>3", "CO-BLKD", "CO-DOUB", "SM-WINS 2 PTS"});
-  GameState g;
-  showRecap(g, f.console, f.record);
+  const std::string answer = showRecap(f.console, f.record);
   EXPECT_EQ(f.terminal.output(),
             "SM-24>18:CO-0>3:CO-BLKD:CO-DOUB:SM-WINS 2 PTS:\r\n"
             "CONTINUE (Y/N)?  n\r\n"
             "OK!  ");
-  EXPECT_EQ(g.answer, "n");  // as typed
-  EXPECT_EQ(f.console.outputColumn, 6);
+  EXPECT_EQ(answer, "n");  // as typed
+  EXPECT_EQ(f.console.column(), 6);
 }
 
 TEST(Recap, AnswerIsIgnored) {
   for (const std::string answer : {"N", "Y", "maybe", "   "}) {
     RecordFixture f(answer + "\n");
     f.writeGame({"CO-WINS 1 PTS"});
-    GameState g;
-    showRecap(g, f.console, f.record);
+    showRecap(f.console, f.record);
     EXPECT_EQ(f.terminal.output(), "CO-WINS 1 PTS:\r\nCONTINUE (Y/N)?  " + answer + "\r\nOK!  ");
   }
 }
@@ -254,21 +258,19 @@ TEST(Recap, AnswerIsIgnored) {
 TEST(Recap, EmptyOrCommaAnswerIsAskedAgain) {
   RecordFixture f("\nA,B\nY\n");
   f.writeGame({"CO-WINS 1 PTS"});
-  GameState g;
-  showRecap(g, f.console, f.record);
+  const std::string answer = showRecap(f.console, f.record);
   EXPECT_EQ(f.terminal.output(),
             testing::crlf({"CO-WINS 1 PTS:", "CONTINUE (Y/N)?  ", "improper input - reenter", "A,B",
                            "improper input - reenter", "Y"}) +
                 "OK!  ");
-  EXPECT_EQ(g.answer, "Y");
+  EXPECT_EQ(answer, "Y");
 }
 
 TEST(Recap, OddNamesAsTheListingShowsThem) {
   RecordFixture f("Y\n");
   f.writeGame({"SM-24>18", "S\"-24>18", "S,-0>3", "\",-BLKD", "SM-0>3",
                std::string("S\x1A-WINS 1 PTS"), "SM-24>18"});
-  GameState g;
-  showRecap(g, f.console, f.record);
+  showRecap(f.console, f.record);
   // A quote cuts its text short, a comma after it starts a further text, a comma inside
   // the quotes is kept, and a 26 ends the listing.
   EXPECT_EQ(f.terminal.output(),
@@ -283,8 +285,7 @@ TEST(Recap, RecordThatCannotBeReadListsNothing) {
     f.writeGame({"CO-WINS 1 PTS"});
     std::filesystem::remove(f.dir.path() / "DORIVORC.DAT");
     if (directoryInItsPlace) std::filesystem::create_directory(f.dir.path() / "DORIVORC.DAT");
-    GameState g;
-    showRecap(g, f.console, f.record);
+    showRecap(f.console, f.record);
     EXPECT_EQ(f.terminal.output(), "\r\nCONTINUE (Y/N)?  Y\r\nOK!  ") << directoryInItsPlace;
   }
 }
@@ -292,10 +293,9 @@ TEST(Recap, RecordThatCannotBeReadListsNothing) {
 TEST(Recap, EndOfInputAtItsQuestion) {
   RecordFixture f("");
   f.writeGame({"CO-WINS 1 PTS"});
-  GameState g;
   int status = -1;
   try {
-    showRecap(g, f.console, f.record);
+    showRecap(f.console, f.record);
   } catch (const ProgramStop& stop) {
     status = stop.status;
   }
