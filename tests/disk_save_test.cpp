@@ -197,22 +197,7 @@ TEST(LddkCommand, RestoresTheSameFieldsAsLoadAndLeavesTheRest) {
   EXPECT_EQ(*values, *saved.kept);
 
   GameState& g = b.g;
-  g.position.board = kStart;
-  g.position.oOff = 0;
-  g.position.xOff = 0;
-  g.turn.sideToMove = Side::X;
-  g.cube.owner = CubeOwner::Centred;
-  g.cube.value = 1;
-  g.turn.number = 0;
-  g.modes.level = Level::Two;
-  g.modes.autoPlay = AutoPlay::Off;
-  g.modes.dice = DiceMode::Tossed;
-  g.players.opponent = Opponent::Person;
-  g.turn.menOutsideHome = false;
-  g.players.nameO = "CY";
-  g.players.nameX = "DI";
-  g.turn.moverName = "DI";
-  g.turn.bookSmallNext = true;
+  fillOtherState(g, CubeOwner::Centred, 1, 0);
   EXPECT_EQ(b.dispatch("LDDK    "), "OK!  ");
   expectMidGameSnapshotFields(g);
   EXPECT_EQ(g.players.nameO, "CY");

@@ -193,22 +193,7 @@ TEST(SaveAndLoad, LoadRestoresTheSnapshotFieldsAndLeavesNamesMoverAndBookStep) {
   EXPECT_EQ(*b.kept, snapshotOf(b.g));
   // Everything changes after the SAVE.
   GameState& g = b.g;
-  g.position.board = kStart;
-  g.position.oOff = 0;
-  g.position.xOff = 0;
-  g.turn.sideToMove = Side::X;
-  g.cube.owner = CubeOwner::X;
-  g.cube.value = 8;
-  g.turn.number = 9;
-  g.modes.level = Level::Two;
-  g.modes.autoPlay = AutoPlay::Off;
-  g.modes.dice = DiceMode::Tossed;
-  g.players.opponent = Opponent::Person;
-  g.turn.menOutsideHome = false;
-  g.players.nameO = "CY";
-  g.players.nameX = "DI";
-  g.turn.moverName = "DI";
-  g.turn.bookSmallNext = true;
+  fillOtherState(g, CubeOwner::X, 8, 9);
   EXPECT_EQ(b.dispatch("LOAD    "), "OK!  ");
   expectMidGameSnapshotFields(g);
   // Not kept in the snapshot.

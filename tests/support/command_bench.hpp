@@ -13,6 +13,7 @@
 #include "commands/record_file.hpp"
 #include "commands/snapshot.hpp"
 #include "console/console.hpp"
+#include "rules/board.hpp"
 #include "rules/game_state.hpp"
 #include "terminal/scripted_terminal.hpp"
 
@@ -58,6 +59,27 @@ inline void fillMidGame(GameState& g) {
   g.players.nameO = "ANN";
   g.players.nameX = "COMPUTER";
   g.turn.bookSmallNext = false;
+}
+
+// A state unlike fillMidGame's in every part the snapshot keeps and in the parts it leaves,
+// but for the cube and the turn number, which are given.
+inline void fillOtherState(GameState& g, CubeOwner owner, double cube, double turn) {
+  g.position.board = kStartingPosition;
+  g.position.oOff = 0;
+  g.position.xOff = 0;
+  g.turn.sideToMove = Side::X;
+  g.cube.owner = owner;
+  g.cube.value = cube;
+  g.turn.number = turn;
+  g.modes.level = Level::Two;
+  g.modes.autoPlay = AutoPlay::Off;
+  g.modes.dice = DiceMode::Tossed;
+  g.players.opponent = Opponent::Person;
+  g.turn.menOutsideHome = false;
+  g.players.nameO = "CY";
+  g.players.nameX = "DI";
+  g.turn.moverName = "DI";
+  g.turn.bookSmallNext = true;
 }
 
 // Checks that every snapshot field holds what fillMidGame put there.
