@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "support/expected_picture.hpp"
+#include "support/record_layout.hpp"
 #include "support/session_harness.hpp"
 
 namespace zarn::testing {
@@ -42,7 +43,9 @@ const std::string kRecordName = "DORIVORC.DAT";
 
 struct ChildOptions {
   // RLIMIT_FSIZE for the child (with SIGXFSZ ignored, so a write past it fails with EFBIG).
-  std::optional<rlim_t> fileSizeLimit;
+  std::optional<rlim_t> fileSizeLimit{};
+  // Standard output opened on this file (made or emptied) instead of the pipe read back.
+  std::optional<std::string> outputFile{};
 };
 
 struct Outcome {
@@ -50,6 +53,7 @@ struct Outcome {
   int status = -1;      // the exit status, or the number of the signal that killed it
   bool hung = false;    // still running at the deadline, then killed
   std::string output;
+  std::string errors;  // what the program wrote to standard error
 };
 
 class Child {
@@ -58,12 +62,21 @@ class Child {
     ::signal(SIGPIPE, SIG_IGN);  // writing to a child that has gone must not end the test
     int in[2];
     int out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) std::abort();
+    int err[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+      std::abort();
     pid_ = ::fork();
     if (pid_ < 0) std::abort();
     if (pid_ == 0) {
       ::dup2(in[0], STDIN_FILENO);
-      ::dup2(out[1], STDOUT_FILENO);
+      if (options.outputFile) {
+        const int file = ::open(options.outputFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (file < 0) ::_exit(126);
+        ::dup2(file, STDOUT_FILENO);
+      } else {
+        ::dup2(out[1], STDOUT_FILENO);
+      }
+      ::dup2(err[1], STDERR_FILENO);
       if (options.fileSizeLimit) {
         const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -78,15 +91,20 @@ class Child {
     }
     ::close(in[0]);
     ::close(out[1]);
+    ::close(err[1]);
     in_ = in[1];
     out_ = out[0];
+    err_ = err[0];
+    if (options.outputFile) closeFd(out_);  // nothing comes through the pipe
     ::fcntl(in_, F_SETFL, O_NONBLOCK);
-    ::fcntl(out_, F_SETFL, O_NONBLOCK);
+    if (out_ >= 0) ::fcntl(out_, F_SETFL, O_NONBLOCK);
+    ::fcntl(err_, F_SETFL, O_NONBLOCK);
   }
 
   ~Child() {
     closeFd(in_);
     closeFd(out_);
+    closeFd(err_);
     if (!reaped_) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
@@ -123,7 +141,7 @@ class Child {
   Outcome finish(bool endInput = true) {
     endInput_ = endInput;
     const auto deadline = Clock::now() + kPatience;
-    while (out_ >= 0 && Clock::now() < deadline) pump(20);
+    while ((out_ >= 0 || err_ >= 0) && Clock::now() < deadline) pump(20);
     Outcome outcome;
     int raw = 0;
     for (;;) {
@@ -142,6 +160,7 @@ class Child {
     outcome.exited = WIFEXITED(raw);
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WTERMSIG(raw);
     outcome.output = output_;
+    outcome.errors = errors_;
     return outcome;
   }
 
@@ -152,10 +171,11 @@ class Child {
   }
 
   void pump(int timeoutMillis) {
-    pollfd fds[2];
+    pollfd fds[3];
     nfds_t n = 0;
     if (in_ >= 0 && !pending_.empty()) fds[n++] = {in_, POLLOUT, 0};
     if (out_ >= 0) fds[n++] = {out_, POLLIN, 0};
+    if (err_ >= 0) fds[n++] = {err_, POLLIN, 0};
     if (n == 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMillis));
     } else {
@@ -171,13 +191,19 @@ class Child {
       }
     }
     if (in_ >= 0 && pending_.empty() && endInput_) closeFd(in_);
-    while (out_ >= 0) {
+    drain(out_, output_);
+    drain(err_, errors_);
+  }
+
+  // Reads what the pipe holds now; at its end the pipe is closed.
+  static void drain(int& fd, std::string& into) {
+    while (fd >= 0) {
       char buf[4096];
-      const ssize_t r = ::read(out_, buf, sizeof buf);
+      const ssize_t r = ::read(fd, buf, sizeof buf);
       if (r > 0) {
-        output_.append(buf, static_cast<std::size_t>(r));
+        into.append(buf, static_cast<std::size_t>(r));
       } else if (r == 0) {
-        closeFd(out_);
+        closeFd(fd);
       } else {
         break;  // nothing more for now
       }
@@ -187,10 +213,12 @@ class Child {
   pid_t pid_ = -1;
   int in_ = -1;
   int out_ = -1;
+  int err_ = -1;
   bool reaped_ = false;
   bool endInput_ = false;
   std::string pending_;
   std::string output_;
+  std::string errors_;
 };
 
 Outcome run(const std::string& input, ChildOptions options = {}) {
@@ -315,7 +343,7 @@ class RecordCannotBeWritten : public ::testing::TestWithParam<WriteFault> {};
 TEST_P(RecordCannotBeWritten, StopsWithDWAndLeavesOnlyWholeBlocks) {
   ScratchDir dir;
   const WriteFault& c = GetParam();
-  const Outcome out = run(c.input, ChildOptions{c.limit});
+  const Outcome out = run(c.input, ChildOptions{.fileSizeLimit = c.limit});
   ASSERT_FALSE(out.hung);
   EXPECT_TRUE(out.exited);
   EXPECT_EQ(out.status, 1);
@@ -478,6 +506,8 @@ TEST(OutputClosed, DuringTheInstructionsEndsTheProgramBeforeAnyGame) {
   const Outcome out = child.finish();
   ASSERT_FALSE(out.hung);
   EXPECT_TRUE(out.exited) << "killed by signal " << out.status;
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(shown(out.errors), shown("")) << "a reader that has gone is no failure";
   EXPECT_EQ(shown(recordOnDisk()), "(no file)");
 }
 
@@ -493,8 +523,78 @@ TEST(OutputClosed, DuringAGameEndsTheProgramWithTheRecordClosed) {
   const Outcome out = child.finish();
   ASSERT_FALSE(out.hung);
   EXPECT_TRUE(out.exited) << "killed by signal " << out.status;
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(shown(out.errors), shown("")) << "a reader that has gone is no failure";
   EXPECT_EQ(shown(recordOnDisk()), shown(recordBytes({"JO-1>5", "JO-5>7"})));
 }
+
+// ---------------------------------------------------------------------------------------
+// Standard output that cannot be written (a full device, or a file past the size limit): the
+// program stops at the failed write as when its reader goes, closes the record with its
+// layout, and tells the failure once, on standard error, with status 1.
+
+struct WriteErrorCase {
+  std::string name;
+  std::string outputFile;
+  std::optional<rlim_t> fileSizeLimit{};
+  std::string input;
+  std::string errors;                 // standard error, whole
+  std::optional<std::string> record;  // the record file afterwards, or none at all
+};
+
+void PrintTo(const WriteErrorCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OutputCannotBeWritten : public ::testing::TestWithParam<WriteErrorCase> {};
+
+TEST_P(OutputCannotBeWritten, StopsThereClosesTheRecordAndSaysWhy) {
+  ScratchDir dir;
+  const WriteErrorCase& c = GetParam();
+  const Outcome out =
+      run(c.input, ChildOptions{.fileSizeLimit = c.fileSizeLimit, .outputFile = c.outputFile});
+  ASSERT_FALSE(out.hung);
+  EXPECT_TRUE(out.exited) << "killed by signal " << out.status;
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(shown(out.errors), shown(c.errors));
+  const std::optional<std::string> record = recordOnDisk();
+  if (record) {
+    std::string why;
+    EXPECT_TRUE(hasRecordLayout(*record, nullptr, &why)) << why;
+  }
+  EXPECT_EQ(shown(record), shown(c.record));
+  if (c.fileSizeLimit) {
+    // The output reaches the limit exactly, and the message is not in it.
+    const std::string written = readFile(c.outputFile);
+    EXPECT_EQ(written.size(), *c.fileSizeLimit);
+    EXPECT_EQ(written.find("write error"), std::string::npos);
+  }
+}
+
+// The board drawn again 150 times, some 640 bytes each: the output held for a file passes 64 kB
+// among them and is written there, in the middle of the game.
+std::string redraws(int times) {
+  std::string lines;
+  for (int i = 0; i < times; ++i) lines += "99,0\n";
+  return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, OutputCannotBeWritten,
+    ::testing::Values(
+        // The title and the first question cannot go out: no game begins.
+        WriteErrorCase{"FullDevice", "/dev/full", std::nullopt, kSetup + kFirstTurn + "N\nN\nN\n",
+                       "zarn: write error: No space left on device\n", std::nullopt},
+        // The first 1,024 bytes are the title and the dialogue up to the first board; the
+        // write at 64 kB fails among the redraws, so JONES's second move is never made.
+        WriteErrorCase{"FileTooLargeDuringAGame", "out.txt", 1024,
+                       kSetup + "Y\n2,4\n1,5\n" + redraws(150) + "5,7\nN\nN\nN\n",
+                       "zarn: write error: File too large\n", recordBytes({"JO-1>5"})},
+        // A whole short game ended at AGAIN: its output goes out only as the program ends.
+        WriteErrorCase{"FileTooLargeAtTheEnd", "out.txt", 1024, kSetup + kFirstTurn + "N\nN\nN\n",
+                       "zarn: write error: File too large\n",
+                       recordBytes({"JO-1>5", "JO-5>7", "JO-WINS 1 PTS"})}),
+    [](const auto& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------------------
 // Output to a file, which the program writes in big pieces while the next answer is there

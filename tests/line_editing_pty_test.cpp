@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/pty_session.hpp"
 #include "support/session_harness.hpp"
@@ -490,6 +492,67 @@ TEST_F(Suspend, GivesTheTerminalBackWhileStopped) {
   EXPECT_EQ(s.finish(), 128 + SIGINT);
   EXPECT_EQ(s.terminalSettings(), before);
 }
+
+// Run as a terminal emulator runs the program of its first window (`tmux new-session zarn`),
+// the program leads a session of its own on the terminal: its process group is orphaned, so the
+// kernel does not stop it for Ctrl-Z, as nothing could continue it. The answer being typed stays
+// as it was: the question is not written again, the keys typed are kept, the editor keeps the
+// terminal in its settings, and the answer typed on is taken whole.
+struct OrphanedCase {
+  const char* name;
+  std::vector<std::string> pieces;  // typed in turn with Ctrl-Z between them, then Enter
+  std::string nameTaken;
+};
+
+void PrintTo(const OrphanedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SuspendKeyInAnOrphanedGroup : public ::testing::TestWithParam<OrphanedCase> {};
+
+TEST_P(SuspendKeyInAnOrphanedGroup, LeavesTheAnswerAsItWas) {
+  const OrphanedCase& c = GetParam();
+  ScratchDir dir;
+  PtySession s;
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(reachNameQuestion(s)) << visible(s.output());
+  ASSERT_EQ(getsid(s.pid()), s.pid()) << "the program does not lead its own session";
+  ASSERT_EQ(getpgid(s.pid()), s.pid());
+  s.settle(20);
+  const std::string editing = s.terminalSettings();
+  ASSERT_NE(editing, s.settingsBeforeStart()) << "the line editor did not take the terminal";
+  std::string typed;
+  for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+    if (i > 0) {
+      s.type(ctrl('Z'));
+      s.settle(100);
+      EXPECT_EQ(visible(s.rest()), visible("")) << "written after Ctrl-Z";
+      EXPECT_EQ(processState(s.pid()), "S") << "the program does not wait for its answer";
+      EXPECT_EQ(s.terminalSettings(), editing) << "the editor's settings changed";
+    }
+    s.type(c.pieces[i]);
+    ASSERT_TRUE(s.waitFor(c.pieces[i])) << visible(s.rest());
+    typed += c.pieces[i];
+  }
+  s.type("\r");
+  ASSERT_TRUE(answerRestOfSetup(s)) << visible(s.output());
+  EXPECT_TRUE(s.waitFor(playersLine(c.nameTaken))) << visible(s.rest());
+  const std::string& screen = s.output();
+  const std::size_t question = screen.find(kNameQ);
+  EXPECT_EQ(screen.find(kNameQ, question + 1), std::string::npos) << visible(screen);
+  EXPECT_EQ(screen.compare(question, kNameQ.size() + typed.size(), kNameQ + typed), 0)
+      << visible(screen.substr(question));
+  ctrlC(s);
+  EXPECT_EQ(s.finish(), 128 + SIGINT);
+  EXPECT_EQ(s.terminalSettings(), s.settingsBeforeStart());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SuspendKeyInAnOrphanedGroup,
+    ::testing::Values(OrphanedCase{"AtAnEmptyAnswer", {"", "ann"}, "ANN"},
+                      OrphanedCase{"WithPartOfTheAnswerTyped", {"an", "n"}, "ANN"},
+                      OrphanedCase{"TwiceInOneAnswer", {"a", "n", "n"}, "ANN"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Signals that come while a question waits end nothing: new window sizes, a stop asked for
 // (SIGTSTP) or not (SIGSTOP, after which the shell gives the terminal its own settings as it

@@ -47,8 +47,10 @@ int runProgram(Terminal& terminal) {
   int status = stopOf([&s] { playRun(s); }).value_or(0);
   // Whatever stopped the run, the record file keeps its layout.
   status = stopOf([&s] { s.record.closeRecord(); }).value_or(status);
-  stopOf([&terminal] { terminal.flush(); });
-  return status;
+  // Output that cannot be written at the end still fails a run that ended well; a reader that
+  // has gone does not.
+  const int atLastFlush = stopOf([&terminal] { terminal.flush(); }).value_or(0);
+  return status == 0 ? atLastFlush : status;
 }
 
 }  // namespace zarn

@@ -21,6 +21,12 @@ bool settingsSaved = false;
 // Set while the terminal is in the editor's character mode, for a handler of an ending signal.
 volatile std::sig_atomic_t terminalTaken = 0;
 constexpr int kHistoryLength = 10000;  // answers kept for Up and Down
+// Set by SIGCONT while Ctrl-Z stops the program.
+volatile std::sig_atomic_t continuedSinceStop = 0;
+
+extern "C" void noteContinued(int) {
+  continuedSinceStop = 1;
+}
 
 // Defaults a player's ~/.inputrc may change: no bracketed paste, so that answers pasted as
 // several lines are taken as several answers, and no terminal mode sequences.
@@ -61,6 +67,37 @@ void keepTheScreen() {
       std::free(keys);
     }
   }
+}
+
+// Stops the program as SIGTSTP's default action does; true when it was stopped (and has been
+// continued since), false when the stop did not happen. A process group that is orphaned (no
+// member has a parent in another group of the session, as when the program leads its own
+// session in a terminal emulator's window) has nobody to continue it, and the kernel discards
+// the signal instead of stopping it. Whatever continues a stopped program sends SIGCONT, whose
+// handler runs before raise returns; without a SIGCONT meanwhile there was no stop. (A stray
+// SIGCONT at that moment only has the line drawn again.)
+bool stopAsByDefault() {
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction noteContinue {};
+  noteContinue.sa_handler = noteContinued;
+  sigemptyset(&noteContinue.sa_mask);
+  struct sigaction previousStop {};
+  struct sigaction previousContinue {};
+  sigset_t both, previousMask;
+  sigemptyset(&both);
+  sigaddset(&both, SIGTSTP);
+  sigaddset(&both, SIGCONT);
+  sigaction(SIGCONT, &noteContinue, &previousContinue);
+  sigaction(SIGTSTP, &stop, &previousStop);
+  sigprocmask(SIG_UNBLOCK, &both, &previousMask);
+  continuedSinceStop = 0;
+  raise(SIGTSTP);  // stopped here until continued, if at all
+  sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+  sigaction(SIGTSTP, &previousStop, nullptr);
+  sigaction(SIGCONT, &previousContinue, nullptr);
+  return continuedSinceStop != 0;
 }
 
 }  // namespace
@@ -174,18 +211,13 @@ void LineEditor::suspend() {
     std::fflush(stdout);
     terminalTaken = 0;
   }
-  struct sigaction previous {};
-  struct sigaction stop {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  sigaction(SIGTSTP, &stop, &previous);
-  raise(SIGTSTP);  // stopped here until continued
-  sigaction(SIGTSTP, &previous, nullptr);
+  const bool stopped = stopAsByDefault();
   if (wasPrepared) {
     rl_prep_terminal(1);
     noteCharacterMode();
   }
-  if (reading_) rl_forced_update_display();
+  // Not stopped, the line is still on the screen as it was: nothing is drawn.
+  if (stopped && reading_) rl_forced_update_display();
 }
 
 void LineEditor::resumeAfterStop() {

@@ -30,7 +30,9 @@ class LineEditor {
 
   // The window has a new size: the line being typed is drawn again.
   void windowResized();
-  // Ctrl-Z: the terminal gets its settings back while the program is stopped.
+  // Ctrl-Z: the terminal gets its settings back while the program is stopped, and the line
+  // being typed is drawn again once it goes on. Where nothing can stop the program (its process
+  // group is orphaned) the line and the terminal stay as they were.
   void suspend();
   // The program goes on after a stop it did not ask for (SIGSTOP, SIGTTIN): whoever had the
   // terminal meanwhile may have changed its settings. Character mode is put back, and the line

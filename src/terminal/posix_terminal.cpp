@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 namespace zarn {
 namespace {
@@ -123,6 +124,28 @@ void waitForOutputRoom() {
   ::poll(&out, 1, -1);
 }
 
+// Whether a write of standard output that failed with the error did so because its reader has
+// gone: a pipe or socket closed at the other end (EPIPE), or a terminal that has hung up, which
+// refuses writes with EIO and shows the hangup in poll.
+bool readerHasGone(int error) {
+  if (error == EPIPE) return true;
+  if (error != EIO) return false;
+  pollfd out{STDOUT_FILENO, POLLOUT, 0};
+  return ::poll(&out, 1, 0) == 1 && (out.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// Writes the text whole to standard error, as far as it can be written.
+void writeError(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+    if (n > 0) {
+      text.remove_prefix(static_cast<std::size_t>(n));
+    } else if (!(n < 0 && errno == EINTR)) {
+      return;
+    }
+  }
+}
+
 // A standard descriptor the program was started without (`zarn <&-`) is given /dev/null, so
 // that no file or pipe the program opens takes its number: a closed input then reads as its
 // end, and a closed output as output gone.
@@ -222,16 +245,27 @@ void PosixTerminal::writeOut(std::size_t keep) {
       waitForOutputRoom();
       if (caughtSignal != 0) break;
     } else {
-      outputGone_ = true;
+      outputFailed(n < 0 ? errno : 0);
     }
   }
   out_.erase(0, done);
-  if (outputGone_) {
-    out_.clear();
-    throw ProgramStop{0};
-  }
+  if (outputGone_) stopForOutputGone();
   if (editor_) lineWritten_ = shownLine_.size() - std::min(out_.size(), shownLine_.size());
   if (caughtSignal != 0) stopOnSignal(caughtSignal);
+}
+
+void PosixTerminal::outputFailed(int error) {
+  outputGone_ = true;
+  if (error == 0 || readerHasGone(error)) return;  // 0: a write that took nothing, as before
+  outputGoneStatus_ = 1;
+  writeError(std::string("zarn: write error: ") + std::strerror(error) + "\n");
+}
+
+// The output is gone: the run stops, quietly when its reader went, with status 1 when a write
+// failed otherwise.
+void PosixTerminal::stopForOutputGone() {
+  out_.clear();
+  throw ProgramStop{outputGoneStatus_};
 }
 
 void PosixTerminal::stopOnSignal(int sig) {
@@ -326,8 +360,7 @@ void PosixTerminal::stopIfEditorOutputGone() {
   pollfd out{STDOUT_FILENO, POLLOUT, 0};
   if (::poll(&out, 1, 0) == 1 && (out.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
     outputGone_ = true;
-    out_.clear();
-    throw ProgramStop{0};
+    stopForOutputGone();
   }
 }
 

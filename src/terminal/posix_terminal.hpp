@@ -32,6 +32,10 @@ class PosixTerminal : public Terminal {
   // output the output is gone from the start.
   void fillClosedDescriptors();
   void writeOut(std::size_t keep);
+  // A write of standard output failed with the error: the output is given up, and unless its
+  // reader has gone the failure is told on standard error and the run fails.
+  void outputFailed(int error);
+  [[noreturn]] void stopForOutputGone();
   std::size_t heldBack() const;
   void beginEditedLine();
   void stopIfEditorOutputGone();
@@ -50,6 +54,7 @@ class PosixTerminal : public Terminal {
   Input input_ = Input::Piped;
   std::unique_ptr<LineEditor> editor_;
   bool outputGone_ = false;
+  int outputGoneStatus_ = 0;  // 1 once a write has failed other than by its reader going
   // Answers from a pipe or file and output to a file or a device nobody reads as it comes
   // (/dev/null): the output waits in the buffer while the next line is here already, and goes
   // out before any read that could wait, so a session typed ahead is written in big pieces.
