@@ -79,9 +79,10 @@ TEST(HelpOption, PrintsTheUsageAndMakesNoFile) {
     const Ran ran = runWith({option});
     EXPECT_EQ(ran.status, 0) << option;
     EXPECT_EQ(ran.err, "") << option;
-    EXPECT_EQ(ran.out.rfind("Usage: zarn [OPTION]\n", 0), 0u) << option << ": " << ran.out;
+    EXPECT_EQ(ran.out.rfind("Usage: zarn [OPTION]...\n", 0), 0u) << option << ": " << ran.out;
     for (const char* part :
-         {"backgammon", "--help", "--version", "DORIVORC.DAT", "DORIVOSV.DAT", "man 6 zarn"})
+         {"backgammon", "--help", "--version", "--fresh", "--resume FILE", "--transcript FILE",
+          "DORIVORC.DAT", "DORIVOSV.DAT", "XDG_STATE_HOME", "man 6 zarn"})
       EXPECT_NE(ran.out.find(part), std::string::npos) << option << " lacks " << part;
     EXPECT_EQ(ran.out.find('\r'), std::string::npos) << "the usage has plain Unix line ends";
     EXPECT_TRUE(noFileMade(dir)) << option;
@@ -131,6 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"HelpWithAValue",
                 {"--help=all"},
                 "zarn: invalid option '--help=all'; try 'zarn --help' for more information\n"},
+        BadCase{"ResumeWithoutAFile",
+                {"--resume"},
+                "zarn: invalid option '--resume'; try 'zarn --help' for more information\n"},
+        BadCase{"FreshAndResume",
+                {"--fresh", "--resume", "saved.zarn"},
+                "zarn: --fresh and --resume cannot be given together; try 'zarn --help' for "
+                "more information\n"},
         BadCase{"AFileName",
                 {"DORIVOSV.DAT"},
                 "zarn: unexpected argument 'DORIVOSV.DAT'; try 'zarn --help' for more "

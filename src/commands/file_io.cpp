@@ -10,7 +10,12 @@
 namespace zarn {
 
 std::optional<std::string> readSmallFile(const std::string& path, std::size_t maxBytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  return readSmallFileAt(AT_FDCWD, path, maxBytes);
+}
+
+std::optional<std::string> readSmallFileAt(int folder, const std::string& name,
+                                           std::size_t maxBytes) {
+  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   std::optional<std::string> bytes;

@@ -9,16 +9,22 @@ namespace zarn {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: zarn [OPTION]\n"
+    "Usage: zarn [OPTION]...\n"
     "ZARN BACKGAMMON 2.1: backgammon at a text console, against a second player or the\n"
     "computer. With no option the game starts; answers are typed a line at a time.\n"
+    "At a terminal the game in progress is kept, and resumed at the next start in the\n"
+    "same folder.\n"
     "\n"
-    "  -h, --help     show this help and exit\n"
-    "      --version  show the version and the licence and exit\n"
+    "      --fresh            drop the game in progress and start a new one\n"
+    "      --resume FILE      go on with the game saved in FILE\n"
+    "      --transcript FILE  write the session's text to FILE as it goes\n"
+    "  -h, --help             show this help and exit\n"
+    "      --version          show the version and the licence and exit\n"
     "\n"
     "Files written in the current directory:\n"
     "  DORIVORC.DAT   the record of the last game\n"
     "  DORIVOSV.DAT   the position kept by the SVDK command\n"
+    "The game in progress: $XDG_STATE_HOME/zarn/ (else ~/.local/state/zarn/).\n"
     "\n"
     "The instructions are built in; see also 'man 6 zarn'.\n";
 
@@ -30,6 +36,9 @@ constexpr const char* kVersion =
 constexpr option kOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'v'},
+    {"fresh", no_argument, nullptr, 'f'},
+    {"resume", required_argument, nullptr, 'r'},
+    {"transcript", required_argument, nullptr, 't'},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -47,7 +56,8 @@ int show(std::ostream& out, std::ostream& err, const char* text) {
 
 }  // namespace
 
-std::optional<int> readCommandLine(int argc, char* argv[], std::ostream& out, std::ostream& err) {
+std::optional<int> readCommandLine(int argc, char* argv[], std::ostream& out, std::ostream& err,
+                                   RunOptions& options) {
   opterr = 0;  // the one line of refusal below is the only message
   optind = 1;
   for (;;) {
@@ -56,11 +66,22 @@ std::optional<int> readCommandLine(int argc, char* argv[], std::ostream& out, st
       case -1:
         if (optind < argc)
           return refuse(err, std::string("unexpected argument '") + argv[optind] + "'");
+        if (options.fresh && options.resumeFile)
+          return refuse(err, "--fresh and --resume cannot be given together");
         return std::nullopt;
       case 'h':
         return show(out, err, kUsage);
       case 'v':
         return show(out, err, kVersion);
+      case 'f':
+        options.fresh = true;
+        break;
+      case 'r':
+        options.resumeFile = optarg;
+        break;
+      case 't':
+        options.transcriptFile = optarg;
+        break;
       default:
         // getopt_long has moved past the wrong option; it is named as it was typed.
         return refuse(err, std::string("invalid option '") + argv[at] + "'");

@@ -15,14 +15,15 @@ int main() {
 #include <iostream>
 
 #include "game/command_line.hpp"
-#include "game/session.hpp"
+#include "game/kept_run.hpp"
 #include "terminal/posix_terminal.hpp"
 
 int main(int argc, char* argv[]) {
-  if (std::optional<int> status = zarn::readCommandLine(argc, argv, std::cout, std::cerr))
+  zarn::RunOptions options;
+  if (std::optional<int> status = zarn::readCommandLine(argc, argv, std::cout, std::cerr, options))
     return *status;
   zarn::PosixTerminal terminal;
-  return zarn::runProgram(terminal);
+  return zarn::playKept(terminal, options, std::cerr);
 }
 
 #endif

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -389,6 +390,21 @@ std::optional<std::string> PosixTerminal::readLine() {
     out_.append("\r\n");
   }
   return line;
+}
+
+bool PosixTerminal::inputWaiting() {
+  return input_ == Input::Piped || lines_.ready() || waitForInput(0);
+}
+
+bool PosixTerminal::inputHungUp() const {
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&in, 1, 0) == 1 && (in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+int PosixTerminal::rows() const {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
+  return kDefaultRows;
 }
 
 }  // namespace zarn

@@ -22,6 +22,15 @@ class PosixTerminal : public Terminal {
   void flush() override;
   std::uint32_t waitForFirstKey() override;
   std::optional<std::string> readLine() override;
+  bool inputWaiting() override;
+
+  // Standard input and output are both a terminal: the lines are typed with line editing.
+  bool bothAreTerminals() const { return input_ == Input::Edited; }
+  // The input has ended because its terminal hung up (not by Ctrl-D).
+  bool inputHungUp() const;
+  // The rows of the output's window; 24 when it has none.
+  int rows() const;
+  static constexpr int kDefaultRows = 24;
 
   // Where the lines come from: a pipe or file, a terminal that edits the line itself (the
   // output goes elsewhere), or a terminal on both sides, where the line editor runs.

@@ -17,6 +17,7 @@ class ScriptedTerminal : public Terminal {
   void flush() override {}
   std::uint32_t waitForFirstKey() override;
   std::optional<std::string> readLine() override;
+  bool inputWaiting() override { return true; }  // every answer is there from the start
 
   const std::string& output() const { return output_; }
   void clearOutput() { output_.clear(); }

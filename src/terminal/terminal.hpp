@@ -32,6 +32,9 @@ class Terminal {
   // The next line without its line end, at most kMaxLineLength characters; nothing at the
   // end of input. Echoes the line when the input is not shown by a terminal of its own.
   virtual std::optional<std::string> readLine() = 0;
+  // Whether the first key of the next answer (or the end of input) is there already, so
+  // that waitForFirstKey would not wait.
+  virtual bool inputWaiting() { return false; }
   // A spoken description of what was just shown, for a screen reader; it is no part of the
   // output. Only a terminal that reads descriptions is given them.
   virtual bool readsDescriptions() const { return false; }

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -128,6 +129,13 @@ PtySession::PtySession(const PtyOptions& options) {
   if (options.outputToPipe && pipe(pipeEnds) != 0) return;
   std::vector<std::string> args{"zarn"};
   args.insert(args.end(), options.args.begin(), options.args.end());
+  std::string stateHome = options.stateHome;
+  if (stateHome.empty()) {
+    char own[] = "/tmp/zarn-pty-state-XXXXXX";
+    if (mkdtemp(own) == nullptr) return;
+    ownStateHome_ = stateHome = own;
+  }
+  if (!options.typedBeforeStart.empty()) type(options.typedBeforeStart);
   pid_ = fork();
   if (pid_ == 0) {
     close(master_);
@@ -149,6 +157,7 @@ PtySession::PtySession(const PtyOptions& options) {
       setenv("TERM", options.term.c_str(), 1);
     }
     setenv("INPUTRC", "/dev/null", 1);  // the tester's own key bindings stay out
+    setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -172,6 +181,10 @@ PtySession::~PtySession() {
   if (master_ >= 0) close(master_);
   if (outputMaster_ >= 0) close(outputMaster_);
   if (outputPipe_ >= 0) close(outputPipe_);
+  if (!ownStateHome_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(ownStateHome_, ignored);
+  }
 }
 
 void PtySession::type(std::string_view keys) {

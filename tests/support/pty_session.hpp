@@ -50,6 +50,12 @@ struct PtyOptions {
   std::vector<int> ignoredSignals{};
   // Standard descriptors the program starts without, as after `<&-` or `>&-` in a shell.
   std::vector<int> closedDescriptors{};
+  // XDG_STATE_HOME in the program's environment, where its game in progress is kept; empty:
+  // a folder of the session's own, removed with it, so that no run keeps anything elsewhere.
+  std::string stateHome{};
+  // Keys typed before the program starts: each answer then finds its first key there (one
+  // check), as on a pipe. The terminal echoes them at once, before the program's output.
+  std::string typedBeforeStart{};
 };
 
 class PtySession {
@@ -109,6 +115,7 @@ class PtySession {
   int outputPipe_ = -1;
   std::string slaveName_;
   std::string settingsBeforeStart_;
+  std::string ownStateHome_;
   pid_t pid_ = -1;
   bool reaped_ = false;
   bool ended_ = false;

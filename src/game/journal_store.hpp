@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where a terminal's game in progress is kept: one journal for each folder the game is
+// played in, under $XDG_STATE_HOME/zarn/ (else $HOME/.local/state/zarn/), the folder made
+// with mode 0700 and the files with 0600. A program holds its folder's journal locked while
+// it runs, so that a second program in the same folder neither resumes nor overwrites it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zarn {
+
+class JournalStore {
+ public:
+  // The store of the folder the program runs in, locked for this program; nothing, with the
+  // reason in whyNot, when there is no state folder or another program holds the lock.
+  static std::optional<JournalStore> open(std::string& whyNot);
+
+  JournalStore(JournalStore&& other) noexcept;
+  JournalStore& operator=(JournalStore&& other) noexcept;
+  JournalStore(const JournalStore&) = delete;
+  ~JournalStore();
+
+  // The journal's text, when there is one; nothing when there is none. A journal that cannot
+  // be read, or is larger than maxBytes, is told in whyNot.
+  std::optional<std::string> read(std::size_t maxBytes, std::string& whyNot) const;
+  // Replaces the journal with the text, written and synced to the disk; false when it could
+  // not be (the old one then stays).
+  bool keep(std::string_view text);
+  // The journal removed: the run has ended.
+  void drop();
+  // The journal renamed beside itself so that it is neither resumed nor lost; its new path.
+  std::string setAside();
+  // The journal's path, for messages.
+  std::string path() const;
+
+ private:
+  JournalStore(int folder, int lock, std::string dirPath, std::string name)
+      : folder_(folder), lock_(lock), dirPath_(std::move(dirPath)), name_(std::move(name)) {}
+
+  int folder_ = -1;  // the state folder
+  int lock_ = -1;    // held locked for the run
+  std::string dirPath_;
+  std::string name_;  // the journal's file name in the state folder
+};
+
+// The state folder's path: $XDG_STATE_HOME/zarn when that is an absolute path, else
+// $HOME/.local/state/zarn; nothing when neither is set.
+std::optional<std::string> stateFolderPath();
+
+}  // namespace zarn

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "terminal/journal.hpp"
+
+#include <utility>
+
+namespace zarn {
+namespace {
+
+// The replay's output is kept back to at least this many bytes: more than any screen's rows.
+constexpr std::size_t kShownKept = std::size_t{1} << 16;
+
+}  // namespace
+
+JournalTerminal::JournalTerminal(Terminal& inner, Journal journal, int rows, Hooks hooks)
+    : inner_(inner),
+      journal_(std::move(journal)),
+      rows_(rows),
+      hooks_(std::move(hooks)),
+      replaying_(!journal_.lines.empty()) {
+  if (!replaying_) journal_.digest = kDigestStart;
+}
+
+void JournalTerminal::write(std::string_view bytes) {
+  digest_ = digestOf(digest_, bytes);
+  if (replaying_) {
+    keepShown(bytes);
+  } else {
+    inner_.write(bytes);
+  }
+}
+
+void JournalTerminal::flush() {
+  if (!replaying_) inner_.flush();
+}
+
+void JournalTerminal::keepShown(std::string_view bytes) {
+  shown_.append(bytes);
+  if (shown_.size() < 2 * kShownKept) return;
+  // Dropped up to a line's start, so that what is kept begins a row.
+  const std::size_t cut = shown_.find("\r\n", shown_.size() - kShownKept);
+  if (cut != std::string::npos) shown_.erase(0, cut + 2);
+}
+
+// The last row is the one being written (the question); each row before it ends in CR LF.
+std::string JournalTerminal::lastRows() const {
+  std::size_t start = shown_.size();
+  std::size_t searchFrom = shown_.size();
+  for (int row = 0; row < rows_; ++row) {
+    const std::size_t end =
+        searchFrom == 0 ? std::string::npos : shown_.rfind("\r\n", searchFrom - 1);
+    if (end == std::string::npos) return shown_;
+    start = end + 2;
+    searchFrom = end;
+  }
+  return shown_.substr(start);
+}
+
+void JournalTerminal::stopDiffering() {
+  differed_ = true;
+  throw ProgramStop{0};
+}
+
+void JournalTerminal::goLive() {
+  if (digest_ != journal_.digest) stopDiffering();
+  replaying_ = false;
+  if (hooks_.live) hooks_.live();
+  inner_.write(lastRows());
+  shown_.clear();
+  shown_.shrink_to_fit();
+}
+
+std::uint32_t JournalTerminal::replayedChecks() {
+  const JournalLine& line = journal_.lines[next_];
+  if (digest_ != line.digest) stopDiffering();
+  return line.checks;
+}
+
+std::string JournalTerminal::replayedLine() {
+  const JournalLine& line = journal_.lines[next_++];
+  if (line.shown == LineShown::Ahead) {
+    write(line.line);  // the program's echo, part of its output
+    write("\r\n");
+  } else {
+    keepShown(line.line);  // shown by the player's terminal as it was typed
+    keepShown("\r\n");
+  }
+  return line.line;
+}
+
+std::uint32_t JournalTerminal::waitForFirstKey() {
+  if (replaying_ && next_ < journal_.lines.size()) return replayedChecks();
+  if (replaying_) goLive();
+  askedDigest_ = digest_;
+  journal_.digest = digest_;
+  if (unkept_ && !inner_.inputWaiting()) {
+    if (hooks_.keep) hooks_.keep(journal_);
+    unkept_ = false;
+  }
+  checks_ = inner_.waitForFirstKey();
+  return checks_;
+}
+
+std::optional<std::string> JournalTerminal::readLine() {
+  if (replaying_) return replayedLine();
+  std::optional<std::string> line = inner_.readLine();
+  if (line) {
+    journal_.lines.push_back(JournalLine{checks_, *line, LineShown::Typed, askedDigest_});
+    unkept_ = true;
+  }
+  return line;
+}
+
+bool JournalTerminal::inputWaiting() {
+  return replaying_ || inner_.inputWaiting();
+}
+
+bool JournalTerminal::readsDescriptions() const {
+  return inner_.readsDescriptions();
+}
+
+void JournalTerminal::describe(std::string_view spoken) {
+  if (!replaying_) inner_.describe(spoken);
+}
+
+}  // namespace zarn

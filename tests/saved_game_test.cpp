@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A saved game and the session's text, through the built program on a pipe: --resume goes on
+// with a game saved midway to the session's end, whatever build saved it; a file that is not
+// a saved game, or whose replay differs, is refused with one line and nothing touched;
+// --transcript writes what the program wrote with LF line ends.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/session.hpp"
+#include "support/session_harness.hpp"
+#include "terminal/journal.hpp"
+#include "terminal/journal_format.hpp"
+#include "terminal/scripted_terminal.hpp"
+
+namespace zarn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExample = fs::path(ZARN_TEST_DATA) / "examples" / "04-against-the-computer-level-2";
+
+std::vector<std::string> exampleLines() {
+  std::vector<std::string> lines;
+  const std::string all = readFile(kExample / "input.txt");
+  for (std::size_t at = 0; at < all.size();) {
+    const std::size_t end = all.find('\n', at);
+    lines.push_back(all.substr(at, end - at + 1));
+    at = end + 1;
+  }
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {
+  std::string text;
+  for (std::size_t i = from; i < to && i < lines.size(); ++i) text += lines[i];
+  return text;
+}
+
+// The example's first `cut` answers played in-process on a journal, the lines typed ahead as
+// on a pipe: the game saved at the next question.
+Journal savedAfter(std::size_t cut, const std::string& build = "zarn 2.1 web test") {
+  ScratchDir dir;
+  ScriptedTerminal inner(joined(exampleLines(), 0, cut));
+  JournalTerminal journal(inner, Journal{}, 24, {});
+  runProgram(journal);
+  Journal j = journal.journal();
+  j.build = build;
+  return j;
+}
+
+struct Ran {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+Ran run(const std::string& args, const std::string& input) {
+  { std::ofstream("input.txt", std::ios::binary) << input; }
+  const std::string cmd =
+      std::string("'") + ZARN_BINARY + "' " + args + " < input.txt > out.txt 2> err.txt";
+  const int raw = std::system(cmd.c_str());
+  Ran r{WIFEXITED(raw) ? WEXITSTATUS(raw) : 1000, readFile("out.txt"), readFile("err.txt")};
+  for (const char* f : {"input.txt", "out.txt", "err.txt"}) fs::remove(f);
+  return r;
+}
+
+std::vector<std::string> folderNames() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(SavedGame, ResumedItGoesOnToTheSessionsEndWhateverBuildSavedIt) {
+  const std::vector<std::string> lines = exampleLines();
+  const std::string expected = readFile(kExample / "expected-output.txt");
+  for (const std::size_t cut : {std::size_t{9}, std::size_t{60}}) {
+    for (const char* build :
+         {"zarn 2.1 native 0123456789abcdef", "zarn 2.0 web 9f86d081884c7d65"}) {
+      SCOPED_TRACE(std::to_string(cut) + " lines, saved by " + build);
+      ScratchDir dir;
+      { std::ofstream("game.zarn", std::ios::binary) << journalText(savedAfter(cut, build)); }
+      const Ran r = run("--resume game.zarn", joined(lines, cut, lines.size()));
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.err, "zarn: game.zarn was resumed\n");
+      // The screen's last rows, then the rest of the session as a pipe shows it.
+      ASSERT_LE(r.out.size(), expected.size());
+      EXPECT_EQ(firstDifference(expected.substr(expected.size() - r.out.size()), r.out), "");
+      EXPECT_GT(r.out.size(), joined(lines, cut, lines.size()).size());
+      EXPECT_EQ(readFile("DORIVORC.DAT"), readFile(kExample / "expected-DORIVORC.DAT"));
+      EXPECT_EQ(folderNames(), (std::vector<std::string>{"DORIVORC.DAT", "game.zarn"}));
+    }
+  }
+}
+
+struct Refused {
+  const char* name;
+  std::string text;
+  std::string why;
+};
+
+TEST(SavedGame, AFileThatCannotBeResumedIsRefusedWithOneLineAndNothingTouched) {
+  const Journal good = savedAfter(9);
+  const std::string text = journalText(good);
+  auto replaced = [&text](const std::string& from, const std::string& to) {
+    std::string t = text;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  Journal differs = good;
+  differs.lines[5].digest ^= 1;
+  Journal longLine = good;
+  longLine.lines[2].line = std::string(255, 'A');
+  std::string firstLine = std::to_string(good.lines[0].checks);
+  firstLine.insert(0, 1, '[').push_back(',');
+  const std::vector<Refused> cases = {
+      {"not JSON", "SVDK\r\n", "it is not a saved game (not JSON)"},
+      {"another format", replaced("\"zarn-journal\"", "\"other\""),
+       "it is not a saved game (another format)"},
+      {"a later version", replaced("\"version\":1", "\"version\":2"),
+       "it was made by a newer version of zarn"},
+      {"too large", text + std::string(std::size_t{8} << 20, ' '), "it is larger than 8 MB"},
+      {"a file name with a path", replaced("\"files\":{}", "\"files\":{\"../DORIVOSV.DAT\":\"\"}"),
+       "it names a file by a path: ../DORIVOSV.DAT"},
+      {"a line too long", journalText(longLine), "line 3 is longer than 254 characters"},
+      {"a negative check count", replaced(firstLine, "[-1,"),
+       "line 1 has a key check count that is not a whole number from 1 up"},
+      {"a fractional check count", replaced(firstLine, "[1.5,"),
+       "line 1 has a key check count that is not a whole number from 1 up"},
+      {"a replay that differs", journalText(differs), "its replay differs from the game saved"},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    { std::ofstream("game.zarn", std::ios::binary) << c.text; }
+    { std::ofstream("DORIVOSV.DAT", std::ios::binary) << "kept\r\n"; }
+    const Ran r = run("--resume game.zarn", "N\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "zarn: game.zarn cannot be resumed: " + c.why + "\n");
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"DORIVOSV.DAT", "game.zarn"}));
+    EXPECT_EQ(readFile("DORIVOSV.DAT"), "kept\r\n");
+  }
+}
+
+TEST(Transcript, OnAPipeItIsTheOutputWithLfLineEnds) {
+  ScratchDir dir;
+  const Ran r = run("--transcript session.txt", readFile(kExample / "input.txt"));
+  EXPECT_EQ(r.status, 0);
+  std::string lf = r.out;
+  for (std::size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at))
+    lf.erase(at, 1);
+  EXPECT_EQ(readFile("session.txt"), lf);
+  EXPECT_EQ(maskNotices(r.out), maskNotices(readFile(kExample / "expected-output.txt")));
+}
+
+}  // namespace
+}  // namespace zarn::testing
