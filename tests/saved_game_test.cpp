@@ -98,6 +98,33 @@ TEST(SavedGame, ResumedItGoesOnToTheSessionsEndWhateverBuildSavedIt) {
   }
 }
 
+// A game kept by another front end: the example's first answers, then the rest on a pipe.
+struct Fixture {
+  const char* file;
+  std::size_t lines;  // the example's answers it holds
+};
+
+TEST(SavedGame, AGameKeptByEitherFrontEndGoesOnToTheSessionsEnd) {
+  const std::vector<std::string> lines = exampleLines();
+  const std::string expected = readFile(kExample / "expected-output.txt");
+  for (const Fixture& f : {Fixture{"terminal-first-move.zarn", 9}}) {
+    SCOPED_TRACE(f.file);
+    ScratchDir dir;
+    fs::copy_file(fs::path(ZARN_TEST_DATA) / "journals" / f.file, "game.zarn");
+    std::string why;
+    const std::optional<Journal> j = readJournal(readFile("game.zarn"), why);
+    ASSERT_TRUE(j.has_value()) << why;
+    ASSERT_EQ(j->lines.size(), f.lines);
+    for (std::size_t i = 0; i < f.lines; ++i)
+      EXPECT_EQ(j->lines[i].line + "\n", lines[i]) << "line " << i + 1;
+    const Ran r = run("--resume game.zarn", joined(lines, f.lines, lines.size()));
+    EXPECT_EQ(r.status, 0);
+    ASSERT_LE(r.out.size(), expected.size());
+    EXPECT_EQ(firstDifference(expected.substr(expected.size() - r.out.size()), r.out), "");
+    EXPECT_EQ(readFile("DORIVORC.DAT"), readFile(kExample / "expected-DORIVORC.DAT"));
+  }
+}
+
 struct Refused {
   const char* name;
   std::string text;
