@@ -43,7 +43,7 @@ std::string joined(const std::vector<std::string>& lines, std::size_t from, std:
 // A run of the first `cut` lines on a journal, cut off at the next question: its journal.
 Journal runCutOff(const std::vector<std::string>& lines, std::size_t cut) {
   ScriptedTerminal inner(joined(lines, 0, cut));
-  JournalTerminal journal(inner, Journal{}, 24, {});
+  JournalTerminal journal(inner, Journal{}, {});
   runProgram(journal);
   return journal.journal();
 }
@@ -164,7 +164,7 @@ TEST(JournalTerminal, TheJournalIsKeptOnceBeforeEachWaitNotWithinABurstTypedAhea
   std::vector<std::size_t> keptWith;
   JournalTerminal::Hooks hooks;
   hooks.keep = [&keptWith](const Journal& j) { keptWith.push_back(j.lines.size()); };
-  JournalTerminal journal(inner, Journal{}, 24, hooks);
+  JournalTerminal journal(inner, Journal{}, hooks);
   runProgram(journal);
   EXPECT_EQ(keptWith, (std::vector<std::size_t>{3, 4, 6}));
 }

@@ -46,7 +46,7 @@ std::string joined(const std::vector<std::string>& lines, std::size_t from, std:
 Journal savedAfter(std::size_t cut, const std::string& build = "zarn 2.1 web test") {
   ScratchDir dir;
   ScriptedTerminal inner(joined(exampleLines(), 0, cut));
-  JournalTerminal journal(inner, Journal{}, 24, {});
+  JournalTerminal journal(inner, Journal{}, {});
   runProgram(journal);
   Journal j = journal.journal();
   j.build = build;
@@ -173,6 +173,15 @@ TEST(SavedGame, AFileThatCannotBeResumedIsRefusedWithOneLineAndNothingTouched) {
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"DORIVOSV.DAT", "game.zarn"}));
     EXPECT_EQ(readFile("DORIVOSV.DAT"), "kept\r\n");
   }
+}
+
+TEST(Transcript, AFileThatCannotBeWrittenIsToldAndNoGameStarts) {
+  ScratchDir dir;
+  const Ran r = run("--transcript no/such/folder/session.txt", "N\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "zarn: the transcript cannot be written to no/such/folder/session.txt\n");
+  EXPECT_TRUE(folderNames().empty());
 }
 
 TEST(Transcript, OnAPipeItIsTheOutputWithLfLineEnds) {

@@ -139,6 +139,7 @@ class KeptRun {
   Journal newRun() const;
   int run(Start start);
   void tell(const std::string& text) { err_ << "zarn: " << text << '\n' << std::flush; }
+  void keep(const Journal& j);
 
   PosixTerminal& terminal_;
   const RunOptions& options_;
@@ -146,7 +147,17 @@ class KeptRun {
   std::optional<JournalStore> store_;
   int folder_ = -1;
   bool fromStore_ = false;
+  bool keepFailed_ = false;  // told once
 };
+
+void KeptRun::keep(const Journal& j) {
+  if (store_->keep(journalText(j))) {
+    keepFailed_ = false;
+  } else if (!keepFailed_) {
+    keepFailed_ = true;
+    tell("the game in progress cannot be kept in " + store_->path());
+  }
+}
 
 bool KeptRun::openStore() {
   if (!terminal_.bothAreTerminals()) return false;
@@ -222,13 +233,16 @@ int KeptRun::run(Start start) {
   Terminal* shown = &terminal_;
   if (options_.transcriptFile) {
     text.open(*options_.transcriptFile, std::ios::binary | std::ios::trunc);
+    if (!text) {
+      tell("the transcript cannot be written to " + *options_.transcriptFile);
+      return 1;
+    }
     transcript.emplace(terminal_, text);
     shown = &*transcript;
   }
+  if (!store_ && !start.resumed) return runProgram(*shown);  // nothing to keep: no journal
   JournalTerminal::Hooks hooks;
-  if (store_) hooks.keep = [this](const Journal& j) { store_->keep(journalText(j)); };
-  const bool resumed = start.resumed;
-  if (!store_ && !resumed) return runProgram(*shown);  // nothing to keep: no journal
+  if (store_) hooks.keep = [this](const Journal& j) { keep(j); };
   hooks.live = [&] {
     scratch->filesGoLive(start.journal);
     tell(options_.resumeFile ? *options_.resumeFile + " was resumed"
@@ -236,11 +250,15 @@ int KeptRun::run(Start start) {
   };
   // The last rows as the screen showed them, below the line that tells of the resumption.
   const int rows = std::max(1, terminal_.rows() - 1);
-  JournalTerminal journal(*shown, start.journal, rows, std::move(hooks));
-  if (store_ && options_.resumeFile) store_->keep(journalText(journal.journal()));
-  const int status = runProgram(journal);
+  std::optional<JournalTerminal> journal;
+  if (start.resumed) {
+    journal.emplace(*shown, start.journal, rows, std::move(hooks));
+  } else {
+    journal.emplace(*shown, std::move(start.journal), std::move(hooks));
+  }
+  const int status = runProgram(*journal);
   scratch.reset();
-  if (journal.replaying() || journal.replayDiffered()) return -1;
+  if (journal->replaying() || journal->replayDiffered()) return -1;
   if (store_ && status < 128 && !terminal_.inputHungUp()) store_->drop();
   return status;
 }
@@ -252,6 +270,9 @@ int KeptRun::play() {
   if (options_.resumeFile) {
     start = savedGame();
     if (!start) return 1;
+    std::string whyNot;
+    if (store_ && store_->read(kLargestJournal, whyNot))
+      tell("the game in progress here was set aside as " + store_->setAside());
   } else {
     start = inProgress();
   }

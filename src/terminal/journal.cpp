@@ -11,14 +11,22 @@ constexpr std::size_t kShownKept = std::size_t{1} << 16;
 
 }  // namespace
 
+JournalTerminal::JournalTerminal(Terminal& inner, Journal journal, Hooks hooks)
+    : inner_(inner),
+      journal_(std::move(journal)),
+      rows_(0),
+      hooks_(std::move(hooks)),
+      replaying_(false) {
+  journal_.lines.clear();
+  journal_.digest = kDigestStart;
+}
+
 JournalTerminal::JournalTerminal(Terminal& inner, Journal journal, int rows, Hooks hooks)
     : inner_(inner),
       journal_(std::move(journal)),
       rows_(rows),
       hooks_(std::move(hooks)),
-      replaying_(!journal_.lines.empty()) {
-  if (!replaying_) journal_.digest = kDigestStart;
-}
+      replaying_(true) {}
 
 void JournalTerminal::write(std::string_view bytes) {
   digest_ = digestOf(digest_, bytes);

@@ -26,7 +26,9 @@ class JournalTerminal final : public Terminal {
     std::function<void()> live;
   };
 
-  // Replays every line of the journal first (none for a new run); `rows` is how many of the
+  // A new run's journal, the journal given holding its starting files.
+  JournalTerminal(Terminal& inner, Journal journal, Hooks hooks);
+  // A run resumed: every line of the journal is replayed first; `rows` is how many of the
   // replay's last rows are shown when the run goes live.
   JournalTerminal(Terminal& inner, Journal journal, int rows, Hooks hooks);
 
