@@ -19,30 +19,14 @@
 namespace zarn::testing {
 namespace {
 
+const std::string kExampleName = "04-against-the-computer-level-2";
+
 const std::filesystem::path kExample =
     std::filesystem::path(ZARN_TEST_DATA) / "examples" / "04-against-the-computer-level-2";
 
-std::vector<std::string> inputLines() {
-  std::vector<std::string> lines;
-  const std::string all = readFile(kExample / "input.txt");
-  std::size_t at = 0;
-  while (at < all.size()) {
-    const std::size_t end = all.find('\n', at);
-    lines.push_back(all.substr(at, end - at + 1));
-    at = end == std::string::npos ? all.size() : end + 1;
-  }
-  return lines;
-}
-
-std::string joined(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {
-  std::string text;
-  for (std::size_t i = from; i < to; ++i) text += lines[i];
-  return text;
-}
-
 // A run of the first `cut` lines on a journal, cut off at the next question: its journal.
 Journal runCutOff(const std::vector<std::string>& lines, std::size_t cut) {
-  ScriptedTerminal inner(joined(lines, 0, cut));
+  ScriptedTerminal inner(answersBetween(lines, 0, cut));
   JournalTerminal journal(inner, Journal{}, {});
   runProgram(journal);
   return journal.journal();
@@ -75,13 +59,13 @@ std::size_t rowsOf(const std::string& text) {
 }
 
 TEST(JournalTerminal, ACutOffGameResumesWhereItStoppedAndEndsAsPlayedStraightThrough) {
-  const std::vector<std::string> lines = inputLines();
+  const std::vector<std::string> lines = exampleAnswers(kExampleName);
   const std::string record = readFile(kExample / "expected-DORIVORC.DAT");
   // The session played straight through, as its worked-out transcript has it.
   std::string expected;
   {
     ScratchDir dir;
-    expected = runInProcess(joined(lines, 0, lines.size())).output;
+    expected = runInProcess(answersBetween(lines, 0, lines.size())).output;
     ASSERT_EQ(maskNotices(expected), maskNotices(readFile(kExample / "expected-output.txt")));
   }
   for (const std::size_t cut :
@@ -90,7 +74,7 @@ TEST(JournalTerminal, ACutOffGameResumesWhereItStoppedAndEndsAsPlayedStraightThr
     ScratchDir dir;
     const Journal j = runCutOff(lines, cut);
     ASSERT_EQ(j.lines.size(), cut);
-    const Resumed r = resume(j, joined(lines, cut, lines.size()));
+    const Resumed r = resume(j, answersBetween(lines, cut, lines.size()));
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(r.differed);
     EXPECT_EQ(r.wentLive, 1);
@@ -105,7 +89,7 @@ TEST(JournalTerminal, ACutOffGameResumesWhereItStoppedAndEndsAsPlayedStraightThr
 }
 
 TEST(JournalTerminal, TheResumedScreenShowsAsManyRowsAsTheTerminalHas) {
-  const std::vector<std::string> lines = inputLines();
+  const std::vector<std::string> lines = exampleAnswers(kExampleName);
   ScratchDir dir;
   const Journal j = runCutOff(lines, 40);
   for (const int rows : {1, 5, 24, 60}) {
@@ -118,7 +102,7 @@ TEST(JournalTerminal, TheResumedScreenShowsAsManyRowsAsTheTerminalHas) {
 }
 
 TEST(JournalTerminal, AReplayThatWritesOtherwiseStopsUnseen) {
-  const std::vector<std::string> lines = inputLines();
+  const std::vector<std::string> lines = exampleAnswers(kExampleName);
   ScratchDir dir;
   const Journal good = runCutOff(lines, 40);
   std::vector<Journal> bad(3, good);

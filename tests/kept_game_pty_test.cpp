@@ -23,6 +23,8 @@
 namespace zarn::testing {
 namespace {
 
+const std::string kExampleName = "04-against-the-computer-level-2";
+
 namespace fs = std::filesystem;
 
 const fs::path kExample = fs::path(ZARN_TEST_DATA) / "examples" / "04-against-the-computer-level-2";
@@ -30,23 +32,6 @@ const std::string kResumed =
     "zarn: the game in progress was resumed (zarn --fresh starts a new one)\n";
 // The example's first nine answers lead to the person's first move question.
 constexpr std::size_t kToFirstMove = 9;
-
-std::vector<std::string> exampleLines() {
-  std::vector<std::string> lines;
-  const std::string all = readFile(kExample / "input.txt");
-  for (std::size_t at = 0; at < all.size();) {
-    const std::size_t end = all.find('\n', at);
-    lines.push_back(all.substr(at, end - at + 1));
-    at = end + 1;
-  }
-  return lines;
-}
-
-std::string joined(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {
-  std::string keys;
-  for (std::size_t i = from; i < to && i < lines.size(); ++i) keys += lines[i];
-  return keys;
-}
 
 std::string lfOnly(std::string text) {
   for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
@@ -91,8 +76,8 @@ struct Place {
 enum class Cut { HangUp, Terminated };
 
 void playToFirstMoveAndCut(const Place& place, Cut cut) {
-  const std::vector<std::string> lines = exampleLines();
-  PtySession s(place.options(joined(lines, 0, kToFirstMove)));
+  const std::vector<std::string> lines = exampleAnswers(kExampleName);
+  PtySession s(place.options(answersBetween(lines, 0, kToFirstMove)));
   ASSERT_TRUE(s.started());
   ASSERT_TRUE(s.waitFor("TURN NO. 1 ")) << visible(s.output());
   ASSERT_TRUE(s.waitFor(kMoveQ)) << visible(s.output());
@@ -119,8 +104,8 @@ TEST_P(CutOff, TheNextStartResumesAtTheMoveQuestionAndEndsAsPlayedStraightThroug
   EXPECT_EQ(fs::status(*place.journalPath()).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
 
-  const std::vector<std::string> lines = exampleLines();
-  const std::string rest = joined(lines, kToFirstMove, lines.size());
+  const std::vector<std::string> lines = exampleAnswers(kExampleName);
+  const std::string rest = answersBetween(lines, kToFirstMove, lines.size());
   PtySession s(place.options(rest));
   ASSERT_TRUE(s.started());
   EXPECT_EQ(s.finish(), 0);

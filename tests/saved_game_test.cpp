@@ -20,32 +20,17 @@
 namespace zarn::testing {
 namespace {
 
+const std::string kExampleName = "04-against-the-computer-level-2";
+
 namespace fs = std::filesystem;
 
 const fs::path kExample = fs::path(ZARN_TEST_DATA) / "examples" / "04-against-the-computer-level-2";
-
-std::vector<std::string> exampleLines() {
-  std::vector<std::string> lines;
-  const std::string all = readFile(kExample / "input.txt");
-  for (std::size_t at = 0; at < all.size();) {
-    const std::size_t end = all.find('\n', at);
-    lines.push_back(all.substr(at, end - at + 1));
-    at = end + 1;
-  }
-  return lines;
-}
-
-std::string joined(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {
-  std::string text;
-  for (std::size_t i = from; i < to && i < lines.size(); ++i) text += lines[i];
-  return text;
-}
 
 // The example's first `cut` answers played in-process on a journal, the lines typed ahead as
 // on a pipe: the game saved at the next question.
 Journal savedAfter(std::size_t cut, const std::string& build = "zarn 2.1 web test") {
   ScratchDir dir;
-  ScriptedTerminal inner(joined(exampleLines(), 0, cut));
+  ScriptedTerminal inner(answersBetween(exampleAnswers(kExampleName), 0, cut));
   JournalTerminal journal(inner, Journal{}, {});
   runProgram(journal);
   Journal j = journal.journal();
@@ -77,7 +62,7 @@ std::vector<std::string> folderNames() {
 }
 
 TEST(SavedGame, ResumedItGoesOnToTheSessionsEndWhateverBuildSavedIt) {
-  const std::vector<std::string> lines = exampleLines();
+  const std::vector<std::string> lines = exampleAnswers(kExampleName);
   const std::string expected = readFile(kExample / "expected-output.txt");
   for (const std::size_t cut : {std::size_t{9}, std::size_t{60}}) {
     for (const char* build :
@@ -85,13 +70,13 @@ TEST(SavedGame, ResumedItGoesOnToTheSessionsEndWhateverBuildSavedIt) {
       SCOPED_TRACE(std::to_string(cut) + " lines, saved by " + build);
       ScratchDir dir;
       { std::ofstream("game.zarn", std::ios::binary) << journalText(savedAfter(cut, build)); }
-      const Ran r = run("--resume game.zarn", joined(lines, cut, lines.size()));
+      const Ran r = run("--resume game.zarn", answersBetween(lines, cut, lines.size()));
       EXPECT_EQ(r.status, 0);
       EXPECT_EQ(r.err, "zarn: game.zarn was resumed\n");
       // The screen's last rows, then the rest of the session as a pipe shows it.
       ASSERT_LE(r.out.size(), expected.size());
       EXPECT_EQ(firstDifference(expected.substr(expected.size() - r.out.size()), r.out), "");
-      EXPECT_GT(r.out.size(), joined(lines, cut, lines.size()).size());
+      EXPECT_GT(r.out.size(), answersBetween(lines, cut, lines.size()).size());
       EXPECT_EQ(readFile("DORIVORC.DAT"), readFile(kExample / "expected-DORIVORC.DAT"));
       EXPECT_EQ(folderNames(), (std::vector<std::string>{"DORIVORC.DAT", "game.zarn"}));
     }
@@ -105,7 +90,7 @@ struct Fixture {
 };
 
 TEST(SavedGame, AGameKeptByEitherFrontEndGoesOnToTheSessionsEnd) {
-  const std::vector<std::string> lines = exampleLines();
+  const std::vector<std::string> lines = exampleAnswers(kExampleName);
   const std::string expected = readFile(kExample / "expected-output.txt");
   for (const Fixture& f : {Fixture{"terminal-first-move.zarn", 9}}) {
     SCOPED_TRACE(f.file);
@@ -117,7 +102,7 @@ TEST(SavedGame, AGameKeptByEitherFrontEndGoesOnToTheSessionsEnd) {
     ASSERT_EQ(j->lines.size(), f.lines);
     for (std::size_t i = 0; i < f.lines; ++i)
       EXPECT_EQ(j->lines[i].line + "\n", lines[i]) << "line " << i + 1;
-    const Ran r = run("--resume game.zarn", joined(lines, f.lines, lines.size()));
+    const Ran r = run("--resume game.zarn", answersBetween(lines, f.lines, lines.size()));
     EXPECT_EQ(r.status, 0);
     ASSERT_LE(r.out.size(), expected.size());
     EXPECT_EQ(firstDifference(expected.substr(expected.size() - r.out.size()), r.out), "");

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -157,6 +158,25 @@ std::string crlf(std::initializer_list<std::string> lines) {
   std::string out;
   for (const std::string& l : lines) out += l + "\r\n";
   return out;
+}
+
+std::vector<std::string> exampleAnswers(const std::string& name) {
+  std::vector<std::string> answers;
+  const std::string all =
+      readFile(std::string(ZARN_TEST_DATA) + "/examples/" + name + "/input.txt");
+  for (std::size_t at = 0; at < all.size();) {
+    const std::size_t end = std::min(all.find('\n', at), all.size() - 1);
+    answers.push_back(all.substr(at, end - at + 1));
+    at = end + 1;
+  }
+  return answers;
+}
+
+std::string answersBetween(const std::vector<std::string>& answers, std::size_t from,
+                           std::size_t to) {
+  std::string typed;
+  for (std::size_t i = from; i < to && i < answers.size(); ++i) typed += answers[i];
+  return typed;
 }
 
 }  // namespace zarn::testing

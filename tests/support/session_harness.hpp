@@ -51,6 +51,12 @@ std::string visible(std::string_view bytes);
 std::vector<std::string> dialogueEvents(const std::string& output,
                                         std::initializer_list<std::string_view> marks);
 
+// The answers of an example session (tests/data/examples/NAME/input.txt), each with its LF.
+std::vector<std::string> exampleAnswers(const std::string& name);
+// Answers from..to-1 of them, as typed.
+std::string answersBetween(const std::vector<std::string>& answers, std::size_t from,
+                           std::size_t to);
+
 // Joins lines with CR LF after each, as the console writes them.
 std::string crlf(std::initializer_list<std::string> lines);
 
