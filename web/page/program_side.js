@@ -7,14 +7,9 @@
 // replay's screen instead of the terminal.
 
 import { digestOf } from './journal.js';
+import { drawnLine } from './line_editor.js';
 
 const encoder = new TextEncoder();
-
-// How a line typed at its question stands on the terminal: the line editor draws the typed
-// text with tabs as blanks, and Enter ends it with CR LF.
-function drawnLine(text) {
-  return `${text.replace(/\t/g, ' ')}\r\n`;
-}
 
 const never = () => new Promise(() => {});
 
