@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The journal of the game in progress (web/page/journal.js, web/page/replay.js): a reload in
 // the middle of a game brings back the screen, scrollback included, the files and the dice to
-// come; a journal that cannot be replayed (another build, damaged, cut short, a later schema,
-// a replay that writes something else) gives a new game on the files as they were; ?fresh;
-// no journal after a run's end; one journal per tab, never replayed while its tab runs it; a
-// hundred games resumed (the time it takes is reported).
+// come; a journal of another build is replayed the same; one that cannot be replayed
+// (damaged, cut short, a later schema, a replay that writes something else) gives a new game
+// on the files as they were, the one whose replay went otherwise kept aside for Save old
+// game; ?fresh; no journal after a run's end; one journal per tab, never replayed while its
+// tab runs it, and taken over by another tab only when the player says so; a hundred games
+// resumed (the time it takes is reported).
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -201,14 +203,14 @@ forEachBrowser('SVDK before the run, LDDK and SVDK in it, reloaded: the replay r
 
 // A journal that cannot be replayed: a new game, on the files as the storage keeps them (the
 // position kept there is changed after the run stored its journal, so a replay that stored
-// its own files would show).
+// its own files would show). One that cannot be read is dropped; one whose replay writes
+// otherwise is kept aside (kept), and Save old game saves it.
 const UNRESUMABLE = [
-  { what: 'made by another build', kind: 'build', said: /older version/i },
   { what: 'with an entry damaged', kind: 'entry', said: /could not be read/i },
   { what: 'cut short', kind: 'cut', said: /could not be read/i },
   { what: 'of a later schema', kind: 'schema', said: /could not be read/i },
-  { what: 'whose replay writes other than it recorded at its end', kind: 'digest', said: /could not be replayed/i },
-  { what: 'with a line that is another', kind: 'line', arg: 2, said: /could not be replayed/i },
+  { what: 'whose replay writes other than it recorded at its end', kind: 'digest', said: /could not be replayed/i, kept: true },
+  { what: 'with a line that is another', kind: 'line', arg: 2, said: /could not be replayed/i, kept: true },
 ];
 
 forEachBrowser('a journal that cannot be resumed', async (b, t) => {
@@ -237,13 +239,42 @@ forEachBrowser('a journal that cannot be resumed', async (b, t) => {
       assert.equal(s.lines.filter((l) => l.includes('WANT TO CONTINUE')).length, 0, 'nothing of the old game on the screen');
       assert.equal(s.cursorLine, index, `the new game waits at its first question: ${text}`);
       assert.deepEqual(await storedFiles(b), before, 'the files as they were before the reload');
-      const left = await journals(b);
-      assert.deepEqual(left.map((j) => [j.runId === runId, j.count]), [[false, 0]],
-        'the journal set aside, the new run\'s own');
+      const left = (await journals(b)).sort((x, y) => Number(y.aside) - Number(x.aside));
+      const kept = c.kept ? [[true, true, lineCount(typed)]] : [];
+      assert.deepEqual(left.map((j) => [j.runId === runId, j.aside, j.count]), [...kept, [false, false, 0]],
+        c.kept ? 'the journal kept aside, and the new run\'s own' : 'the journal dropped, the new run\'s own');
+      if (c.kept) {
+        await b.wait(async () => (await b.element('#save-aside'))?.shown, 'Save old game offered');
+        b.clearDownloads();
+        await b.click('#save-aside');
+        const { bytes } = await b.waitDownload(/^zarn-game-.*\.zarn$/);
+        const doc = JSON.parse(bytes.toString('utf8'));
+        assert.equal(doc.format, 'zarn-journal');
+        assert.equal(doc.lines.map((l) => l[1]).join('\n'), typed.slice(0, -1).split('\n')
+          .map((l, i) => (c.kind === 'line' && i === c.arg ? `${l}E` : l)).join('\n'), 'the old game\'s lines');
+      } else {
+        assert.equal((await b.element('#save-aside'))?.shown, false, 'no Save old game');
+      }
       await b.typeLine('N');
       await b.waitQuestion('ENTER ANY RANDOM NUMBER?', index);
     });
   }
+});
+
+// A journal another build kept is replayed as this build's: its digests are this build's
+// output, so the game comes back, and from then on it is this build's.
+forEachBrowser('a journal of another build resumes', async (b) => {
+  const typed = `${START}AUTO\nY\n`;
+  await b.open({ typeahead: typed });
+  assert.equal(await b.waitSettled(), 'waiting');
+  const { runId, build } = await journalHolds(b, lineCount(typed));
+  assert.equal(await b.evaluate(tamperJournal, 'build', null), runId);
+  assert.notEqual((await journals(b))[0].build, build);
+  const after = await reloadAndCompare(b, 'a journal of another build');
+  assert.match(after.said, /another version/i);
+  await b.typeLine('Y');
+  const later = await journalHolds(b, lineCount(typed) + 1);
+  assert.deepEqual([later.runId, later.build], [runId, build], 'the same run, now this build\'s');
 });
 
 forEachBrowser('?fresh, the end of a run and Play again', async (b) => {
@@ -279,17 +310,36 @@ forEachBrowser('?fresh, the end of a run and Play again', async (b) => {
   assert.ok((await b.screen()).lines.some((l) => l.endsWith('AGAIN (YES OR NO)?  N')), 'the run before it on the screen');
 });
 
-forEachBrowser('a journal is one tab\'s: never replayed while its tab runs it', async (b) => {
+// A page opened in a tab of its own (puppeteer's), left asking: the harness's anotherTab
+// would answer for it.
+async function openAsking(tab) {
+  tab.playHereWhenAsked = false;
+  await tab.live().open(`${tab.url}index.html`);
+  await tab.wait(async () => (await tab.state()) === 'asking', 'the tab to ask about the other tab\'s game');
+  assert.match((await tab.element('#status')).text, /played in another tab/i);
+  for (const choice of ['#take-over', '#play-here']) assert.equal((await tab.element(choice)).shown, true, choice);
+}
+
+const upToCursor = (x) => x.rows.slice(0, x.baseY + x.cursorY + 1);
+
+forEachBrowser('a tab opened while another plays says so; another game there leaves the first playing', async (b) => {
   await b.open({ typeahead: START });
   const first = await journalHolds(b, lineCount(START));
-  const shown = await b.evaluate(readRows);
 
   const second = await anotherTab(b);
   try {
-    await second.open();
+    await openAsking(second);
+    assert.deepEqual((await journals(second)).map((j) => j.runId), [first.runId], 'nothing stored while it asks');
+    await second.click('#play-here');
     await second.waitQuestion(FIRST_QUESTION, -1);
     assert.equal((await second.evaluate(readRows)).said, '', 'the second tab starts a game of its own');
     await second.wait(async () => (await journals(second)).length === 2, 'two journals');
+    // The first tab's game goes on.
+    await b.input('Y\r');
+    await b.wait(async () => (await journals(b)).some((j) => j.runId === first.runId && j.count === first.count + 1),
+      'the first tab\'s next answer in its journal');
+    assert.equal(await b.waitSettled(), 'waiting');
+    const shown = await b.evaluate(readRows);
 
     // The first tab goes; a third tab resumes its game (the second still runs its own).
     await b.driver.page.goto('about:blank');
@@ -300,7 +350,6 @@ forEachBrowser('a journal is one tab\'s: never replayed while its tab runs it', 
         const rows = await third.evaluate(readRows);
         return rows.state === 'running' && RESUMED.test(rows.said ?? '') ? rows : null;
       }, 'the first tab\'s game resumed');
-      const upToCursor = (x) => x.rows.slice(0, x.baseY + x.cursorY + 1);
       assert.deepEqual(upToCursor(r), upToCursor(shown), 'the first tab\'s screen');
       const all = await journals(third);
       assert.equal(all.length, 2);
@@ -310,6 +359,43 @@ forEachBrowser('a journal is one tab\'s: never replayed while its tab runs it', 
     }
   } finally {
     await second.close();
+  }
+}, { only: ['chromium', 'firefox'], why: 'needs a second tab of the same browser' });
+
+forEachBrowser('a tab takes the game of another over: it goes on there, and the other tab says so', async (b) => {
+  const typed = `${START}AUTO\nY\n`;
+  await b.open({ typeahead: typed });
+  assert.equal(await b.waitSettled(), 'waiting');
+  const mine = await journalHolds(b, lineCount(typed));
+  const before = await b.evaluate(readRows);
+
+  const other = await anotherTab(b);
+  try {
+    await openAsking(other);
+    await other.click('#take-over');
+    const r = await other.wait(async () => {
+      const rows = await other.evaluate(readRows);
+      return rows.state === 'running' && /taken over/i.test(rows.said ?? '') ? rows : null;
+    }, 'the game taken over');
+    assert.deepEqual(upToCursor(r), upToCursor(before), 'the screen of the game taken over');
+    assert.deepEqual([r.cursorX, r.baseY + r.cursorY], [before.cursorX, before.baseY + before.cursorY]);
+    await b.wait(async () => (await b.state()) === 'gone', 'the first tab to let its game go');
+    assert.match((await b.element('#status')).text, /went on in another tab/i);
+
+    // The game goes on in the tab that took it; the first tab takes no key and stores nothing.
+    await other.input('Y\r');
+    const later = await other.wait(async () => {
+      const all = await journals(other);
+      return all.length === 1 && all[0].runId === mine.runId && all[0].count === mine.count + 1 ? all[0] : null;
+    }, 'the next answer in the journal of the game taken over');
+    const left = await b.evaluate(readRows);
+    await b.input('N\r');
+    await sleep(700);
+    assert.deepEqual((await b.evaluate(readRows)).rows, left.rows, 'the first tab takes no key');
+    assert.deepEqual((await journals(other)).map((j) => [j.runId, j.count, j.digest]),
+      [[later.runId, later.count, later.digest]], 'the journal as the tab that took it keeps it');
+  } finally {
+    await other.close();
   }
 }, { only: ['chromium', 'firefox'], why: 'needs a second tab of the same browser' });
 

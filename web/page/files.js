@@ -51,10 +51,12 @@
 //                                          to date with what other tabs stored
 //   files.mustReadIn()                     whether beforeLine() has that to do
 //   files.recordBytes()                    DORIVORC.DAT of the current run, or null
-//   files.live()                           a Promise: the run opened on scratch reads and
+//   files.live({ opened })                 a Promise: the run opened on scratch reads and
 //                                          writes the store from now on; where the store
 //                                          changed since the run began, its file wins (see
-//                                          live() below)
+//                                          live() below); with opened (the scratch files
+//                                          came from another folder: an opened game) what
+//                                          the run changed is its own whatever the store holds
 //   storedFiles()                          a Promise of { name: [bytes] } read from the store
 //                                          (window.zarnStoredFiles)
 //
@@ -477,7 +479,8 @@ export class Files {
   //   - otherwise (left as given, or the store changed since the run began: by this run
   //     before it was replayed, or by another tab) the store's comes into the folder, so a
   //     replay never rolls back what was stored after the run began.
-  live() {
+  // A run opened on another folder's files (opened) keeps what it changed in any case.
+  live({ opened = false } = {}) {
     if (!this.program || !this.scratch) return Promise.resolve();
     const program = this.program;
     const given = this.scratchFiles;
@@ -509,7 +512,7 @@ export class Files {
         const start = given.get(name) ?? null;
         if (local && kept && same(local, kept)) {
           this.base.set(name, { version: kept.record.version, ...local });
-        } else if (!unchangedSince(local, start) && same(kept, start)) {
+        } else if (!unchangedSince(local, start) && (opened || same(kept, start))) {
           // the run's own: a node of no file, so the next store puts (or deletes) it
           if (kept) this.base.set(name, { version: kept.record.version, node: null, bytes: kept.bytes });
         } else {

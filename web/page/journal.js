@@ -24,7 +24,9 @@
 // one journal per run: a head (build, files, how many entries, the digest at the question the
 // run waits at) and the entries in chunks of CHUNK, so a store writes only the head and the
 // chunks that changed, in one transaction. While a tab runs a run it holds the Web Lock
-// named after it; a journal whose lock is free is a run no tab is running any more.
+// named after it; a journal whose lock is free is a run no tab is running any more. A journal
+// whose replay went another way than it says (a build that answers otherwise) is set aside:
+// kept, marked in its head, never resumed again, for the player to save.
 
 import { BUILD_ID } from './build_id.js';
 import { Connection, request, transaction } from './idb.js';
@@ -52,10 +54,15 @@ export function digestOf(digest, bytes) {
 // A journal that is there but cannot be replayed as it stands.
 export class JournalUnreadable extends Error {}
 
-// Whether a journal (as read() gives it) was kept by this build: only such a journal replays
-// to the output it says, since another build's program may answer the same lines otherwise.
+// Whether a journal (as read() gives it) was kept by this build. Another build's is replayed
+// just the same, its digests checked: its program may answer the same lines otherwise.
 export function madeByThisBuild({ head }) {
   return head.build === BUILD_ID;
+}
+
+// The build as a saved game names it: this one, or another whose identity a journal kept.
+export function buildName(id = BUILD_ID) {
+  return `zarn 2.1 web ${id}`;
 }
 
 function chunkRange(runId) {
@@ -234,7 +241,9 @@ export class Journals {
   }
 
   // The journals of runs that no tab runs now, newest first, each claimed (its lock held):
-  // [{ runId, lock }]. The caller releases what it does not keep.
+  // free, [{ runId, lock }], which the caller releases where it does not keep them; and
+  // held, [runId], those newer than every free one that another tab runs, newest first.
+  // Journals set aside are neither.
   async freeJournals() {
     const db = await this.database();
     const [keys, heads] = await transaction(db, HEADS, 'readonly', (tx) => Promise.all([
@@ -242,7 +251,7 @@ export class Journals {
       request(tx.objectStore(HEADS).getAll()),
     ]));
     const found = keys.map((runId, i) => ({ runId, head: heads[i] }))
-      .filter(({ runId }) => typeof runId === 'string');
+      .filter(({ runId, head }) => typeof runId === 'string' && !head?.aside);
     const updated = (h) => (h && typeof h.updated === 'number' ? h.updated : 0);
     found.sort((a, b) => updated(b.head) - updated(a.head));
     const locks = await Promise.all(found.map((f) => claimRun(f.runId)));
@@ -254,7 +263,27 @@ export class Journals {
       const late = await Promise.all(found.slice(0, newer).map((f) => claimRun(f.runId, RELEASE_WAIT)));
       late.forEach((lock, i) => { locks[i] = lock; });
     }
-    return found.map(({ runId }, i) => ({ runId, lock: locks[i] })).filter((f) => f.lock);
+    return {
+      free: found.map(({ runId }, i) => ({ runId, lock: locks[i] })).filter((f) => f.lock),
+      held: found.slice(0, newer).map(({ runId }) => runId).filter((runId, i) => !locks[i]),
+    };
+  }
+
+  // The lock of runId once no other tab holds it (waiting waitMs at most), or null.
+  claim(runId, waitMs = 0) {
+    return claimRun(runId, waitMs);
+  }
+
+  // The journal runId set aside: kept, never resumed again.
+  async setAside(runId) {
+    const db = await this.database();
+    await transaction(db, HEADS, 'readwrite', (tx) => {
+      const heads = tx.objectStore(HEADS);
+      heads.get(runId).onsuccess = (e) => {
+        const head = e.target.result;
+        if (head) heads.put({ ...head, aside: Date.now() }, runId);
+      };
+    });
   }
 
   // The whole journal of runId: { head, screen, entries }; JournalUnreadable when it is not
@@ -314,6 +343,17 @@ export class Journals {
     return new RunJournal(this, {
       runId, lock, files: head.files, screen, entries, started: head.started,
       storedCount: entries.length, screenStored: true,
+    });
+  }
+
+  // The journal of a run that resumes a game from elsewhere (an opened game): a new run's,
+  // holding that game's entries, none of them stored yet.
+  async adopt({ head, screen, entries }) {
+    const runId = newRunId();
+    const lock = await claimRun(runId, 0, { made: true });
+    return new RunJournal(this, {
+      runId, lock, files: head.files, screen, entries, started: Date.now(), storedCount: 0,
+      screenStored: false,
     });
   }
 }
@@ -416,5 +456,24 @@ class RunJournal {
     this.removed = true;
     if (this.lock) this.lock.release();
     this.lock = null;
+  }
+
+  // Nothing more is stored; the journal stays as stored, and so does its lock, until it is
+  // removed or released (while the run that replaces it is not stored yet).
+  hold() {
+    this.removed = true;
+  }
+
+  // The run's replay went another way than its journal says: the journal is kept, set aside.
+  async setAside() {
+    this.removed = true;
+    try {
+      if (this.storing) await this.storing;
+      await this.journals.setAside(this.runId);
+    } catch (error) {
+      console.warn('ZARN: the journal could not be set aside:', error);
+    } finally {
+      this.release();
+    }
   }
 }

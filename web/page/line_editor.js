@@ -12,6 +12,12 @@ import { COLUMNS } from './terminal.js';
 // The program keeps the first 254 bytes of a line; the line being typed stops long after.
 const LONGEST_TYPED_LINE = 1024;
 
+// How a line typed at its question stands on the terminal once it is finished: the text with
+// tabs as blanks, and Enter ends it with CR LF.
+export function drawnLine(text) {
+  return `${text.replace(/\t/g, ' ')}\r\n`;
+}
+
 // The keys of the line being typed, as a terminal's Emacs-style line editing has them:
 // control characters, the cursor keys (ESC [ or ESC O and a letter) and the keys sent as
 // ESC [ number ~.

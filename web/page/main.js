@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page around the program: the terminal, the line a player types and the lines typed
 // ahead of their question, the two files in the browser's storage, the download of the record
-// file, and the notice at the program's end with "Play again". The pieces are modules of
-// their own; this one makes them and wires them together.
+// file, the notice at the program's end with "Play again", and the game's controls (New game,
+// Save game, Open game, Save transcript; the choice offered while another tab plays). The
+// pieces are modules of their own; this one makes them and wires them together.
 //
 // What scripts and the browser tests rely on:
 //   window.zarnTerminal       the xterm.js Terminal; zarnTerminal.input(data) is typing
-//   window.zarnState          'loading' | 'running' | 'ended'
+//   window.zarnState          'loading' | 'running' | 'ended', 'asking' (another tab plays:
+//                             the page offers #take-over and #play-here) or 'gone' (this
+//                             tab's game went on in another tab)
 //   window.zarnTypeAhead(s)   with index.html?typeahead the program starts only when this is
 //                             called, with the keys of s typed ahead (lines end in LF)
 //   window.zarnStoredFiles()  a Promise of { name: [bytes] }, the files the storage keeps
-//   #download, #status, #again, #storage-status (what the browser did not keep)
+//   #download, #status, #again, #storage-status (what the browser did not keep), #new-game,
+//   #save-game, #open-game (a file field), #save-transcript, #save-aside
 
 import { createTerminal } from './terminal.js';
 import { LineEditor } from './line_editor.js';
@@ -23,6 +27,7 @@ import { manageAnswerField } from './answer_field.js';
 import { ScreenReaderMode } from './access.js';
 import { pageCanRun } from './embedding.js';
 import { keepForOffline } from './offline.js';
+import { GameControls } from './game_controls.js';
 
 const statusLine = document.getElementById('status');
 const againButton = document.getElementById('again');
@@ -89,6 +94,7 @@ const files = new Files({
 
 function showEnd() {
   setState('ended');
+  controls.stateChanged('ended');
   againButton.hidden = false;
   updateDownload();
 }
@@ -109,6 +115,7 @@ const runs = new Runs({
   events: {
     stateChanged(state) {
       setState(state);
+      controls.stateChanged(state);
       if (state === 'running') updateDownload();
     },
     ended(status) {
@@ -126,6 +133,13 @@ const runs = new Runs({
     told(message) {
       statusLine.textContent = message;
     },
+    otherTab: () => controls.otherTab(),
+    movedAway() {
+      statusLine.textContent = 'This game went on in another tab. Reload the page to play here again.';
+      setState('gone');
+      controls.stateChanged('gone');
+    },
+    setAside: () => controls.setAside(),
   },
 });
 term.onData((data) => runs.typeKeys(data));
@@ -145,6 +159,26 @@ new Layout({
   box: terminalBox,
   field: answerInput,
 }).start();
+const controls = new GameControls({
+  runs,
+  elements: {
+    newGame: document.getElementById('new-game'),
+    saveGame: document.getElementById('save-game'),
+    openGame: document.getElementById('open-game'),
+    saveTranscript: document.getElementById('save-transcript'),
+    saveAside: document.getElementById('save-aside'),
+    tabChoice: document.getElementById('tab-choice'),
+    takeOver: document.getElementById('take-over'),
+    playHere: document.getElementById('play-here'),
+  },
+  say(text) {
+    statusLine.textContent = text;
+  },
+  starting() {
+    againButton.hidden = true;
+    answerField.clear();
+  },
+});
 
 downloadButton.addEventListener('click', () => {
   const bytes = files.recordBytes();

@@ -4,17 +4,13 @@
 // answer, the lines, and its end. Live, the lines are those the player finished, in order,
 // typed at their question or ahead of it (the typed-line queue, TypedLines); while a run
 // replays its journal they come from the journal (replay.js), and the output goes to the
-// replay's screen instead of the terminal.
+// replay's screen instead of the terminal. Either way the run's transcript (transcript.js)
+// gets the output and the lines typed at their questions.
 
 import { digestOf } from './journal.js';
+import { drawnLine } from './line_editor.js';
 
 const encoder = new TextEncoder();
-
-// How a line typed at its question stands on the terminal: the line editor draws the typed
-// text with tabs as blanks, and Enter ends it with CR LF.
-function drawnLine(text) {
-  return `${text.replace(/\t/g, ' ')}\r\n`;
-}
 
 const never = () => new Promise(() => {});
 
@@ -105,9 +101,9 @@ export class ProgramSide {
     this.asked = false;  // the page's first question has been asked
   }
 
-  // The hooks the run's program calls. run: the Run (runs.js): its journal, the digest of what
-  // it wrote, the key checks of its question, its replay while it replays, and whether it
-  // is gone (set aside: it waits for ever and nothing it does counts).
+  // The hooks the run's program calls. run: the Run (runs.js): its journal, its transcript, the
+  // digest of what it wrote, the key checks of its question, its replay while it replays, and
+  // whether it is gone (set aside: it waits for ever and nothing it does counts).
   forRun(run) {
     const { term, editor, output, reader, files, lines, runs } = this;
     // The key checks when the first key is there already (or a resumed game's journal says),
@@ -126,6 +122,7 @@ export class ProgramSide {
       write: (bytes) => {
         if (run.gone) return;
         run.digest = digestOf(run.digest, bytes);
+        run.transcript.wrote(bytes);
         if (run.replay) {
           run.replay.wrote(bytes);
           return;
@@ -197,8 +194,9 @@ export class ProgramSide {
         return length;
       },
       takeLine: () => {
-        if (run.replay) return run.replay.takeLine();
-        const line = lines.take();
+        const line = run.replay ? run.replay.takeLine() : lines.take();
+        if (line.drawn !== null) run.transcript.typed(line.drawn);
+        if (run.replay) return line;
         run.journal.add(run.checks, line.bytes, line.drawn, run.digest);
         reader.lineTaken(line.typedAhead);
         return { bytes: line.bytes, typedAhead: line.typedAhead };

@@ -7,10 +7,16 @@
 // to the browser's storage.
 //
 // Which journal: the newest of those no tab runs (the others are left for later pages). One
-// that cannot be read back, or that another build made, is set aside (dropped) with a word on
-// the page, and so is every one with ?fresh.
+// that cannot be read back is dropped with a word on the page, and so is every one with
+// ?fresh. One that another build made is replayed just the same: its digests tell whether
+// this build's program answers its lines as that one did. Where no journal is free but
+// another tab runs a newer one, the page is told so (it offers to take that game over).
+//
+// An opened game (a saved game's document, game_file.js) is first replayed in a program of
+// its own that shows nothing and keeps no files (replayCheck): the game in progress goes on
+// meanwhile, and is replaced only by a game that replays to its end as its document says.
 
-import { JournalUnreadable, madeByThisBuild } from './journal.js';
+import { DIGEST_START, JournalUnreadable, digestOf, madeByThisBuild } from './journal.js';
 
 const encoder = new TextEncoder();
 
@@ -73,24 +79,27 @@ async function setAside(journals, { runId, lock }) {
   lock.release();
 }
 
-// What the page's first run is: { runId, lock, journal, looked } of a journal to resume
-// (looked: when it was looked for), or null. tell(message) says on the page what became of a
-// journal that is not resumed.
+// What the page's first run is: { runId, lock, journal, looked, told } of a journal to resume
+// (looked: when it was looked for; told: what the page says once it is resumed), { held,
+// looked } where another tab runs the newest journal (held: its runId), or null. tell(message)
+// says on the page what became of a journal that is not resumed.
 export async function journalToResume(journals, { fresh, tell }) {
   const looked = performance.now();
   let free;
+  let held;
   try {
-    free = await journals.freeJournals();
+    ({ free, held } = await journals.freeJournals());
   } catch (error) {
     console.warn('ZARN: the journal of the game in progress could not be looked at:', error);
     return null;
   }
-  if (free.length === 0) return null;
   if (fresh) {
+    if (free.length === 0) return null;
     await Promise.all(free.map((f) => setAside(journals, f)));
     tell('?fresh: the game in progress was dropped.');
     return null;
   }
+  if (free.length === 0) return held.length > 0 ? { held: held[0], looked } : null;
   const [newest, ...rest] = free;
   for (const f of rest) f.lock.release();
   let journal;
@@ -107,20 +116,85 @@ export async function journalToResume(journals, { fresh, tell }) {
     tell('The game in progress could not be read back: a new game.');
     return null;
   }
-  if (!madeByThisBuild(journal)) {
-    await setAside(journals, newest);
-    tell('The game in progress came from an older version of the page: a new game.');
-    return null;
-  }
-  return { runId: newest.runId, lock: newest.lock, journal, looked };
+  const told = madeByThisBuild(journal) ? 'The game in progress was resumed.'
+    : 'The game in progress, kept by another version of the page, was resumed.';
+  return { runId: newest.runId, lock: newest.lock, journal, looked, told };
+}
+
+const never = () => new Promise(() => {});
+
+// Whether a journal replays to its end as it says, in a program of its own on a copy of its
+// starting files, with nothing shown and nothing stored: resolves to { answer: 0 } when it
+// does (the program waits at the question the journal ends at, its digest the journal's),
+// else to { answer } (the answer before which the output first differed, or the program
+// ended). instantiate(zarnPage, failed): a Promise of the program's module for those hooks
+// (runs.js); failed(what) where the program stops. Rejects where the program cannot run.
+export function replayCheck(journal, instantiate) {
+  const { entries } = journal;
+  return new Promise((resolve, reject) => {
+    let at = 0;
+    let digest = DIGEST_START;
+    let over = false;
+    let sliceStart = performance.now();
+    const done = (answer) => {
+      over = true;
+      resolve({ answer });
+    };
+    const waiting = () => over || at >= entries.length;
+    const page = {
+      write: (bytes) => {
+        digest = digestOf(digest, bytes);
+      },
+      describe: () => {},
+      questionAsked: () => {
+        if (over) return;
+        const expected = at < entries.length ? entries[at][3] : journal.head.digest;
+        if (expected !== digest) done(at + 1);
+        else if (at >= entries.length) done(0);
+      },
+      firstKeyNow: () => (waiting() ? 0 : entries[at][0]),
+      nextLineNow: () => {
+        if (waiting() || performance.now() - sliceStart > REPLAY_SLICE) return -1;
+        return entries[at][1].length;
+      },
+      waitForFirstKey: never,
+      nextLine: async () => {
+        if (waiting()) return never();
+        await new Promise((go) => setTimeout(go, 0));
+        sliceStart = performance.now();
+        return waiting() ? never() : entries[at][1].length;
+      },
+      takeLine: () => {
+        const [, bytes, drawn] = entries[at++];
+        return { bytes, typedAhead: drawn === null };
+      },
+      programEnded: () => {
+        if (!over) done(at + 1);
+      },
+    };
+    const failed = (what) => {
+      if (over) return;
+      over = true;
+      reject(new Error(String(what)));
+    };
+    instantiate(page, failed).then((program) => {
+      program.FS.mkdir('/zarn');
+      for (const [name, bytes] of Object.entries(journal.head.files)) {
+        program.FS.writeFile(`/zarn/${name}`, bytes);
+      }
+      program.FS.chdir('/zarn');
+      program.callMain([]);
+    }).catch(failed);
+  });
 }
 
 // The replay of a journal by the run that resumes it: the lines and key checks it gives the
 // program, and the screen the program's output draws meanwhile, shown on the terminal once
 // the journal is all replayed. journal: what journals.read() gave; looked: when it was looked
-// for; term, output, reader, files: the page's, for the end of the replay.
+// for; term, output, reader, files: the page's, for the end of the replay; opened: the
+// journal is an opened game's, whose starting files are another folder's, not the storage's.
 export class Replay {
-  constructor(journal, { looked, term, output, reader, files }) {
+  constructor(journal, { looked, term, output, reader, files, opened = false }) {
     this.entries = journal.entries;
     this.at = 0;
     this.digest = journal.head.digest;
@@ -131,6 +205,7 @@ export class Replay {
     this.began = performance.now();
     this.sliceStart = this.began;
     this.page = { term, output, reader, files };
+    this.opened = opened;
   }
 
   // Whether the replay has run for its slice and is to let the page run.
@@ -162,7 +237,7 @@ export class Replay {
     const [, bytes, drawn] = this.entries[this.at];
     ++this.at;
     if (drawn !== null) this.screen.push(encoder.encode(drawn));
-    return { bytes, typedAhead: drawn === null };
+    return { bytes, typedAhead: drawn === null, drawn };
   }
 
   // What the program wrote.
@@ -193,7 +268,7 @@ export class Replay {
     const screen = this.screen.bytes();
     output.write(screen);
     reader.resumed(screen);
-    files.live();
+    files.live({ opened: this.opened });
     term.write('', () => {
       const lines = this.entries.length;
       const drawnMs = performance.now() - this.began;

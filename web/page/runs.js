@@ -1,18 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The runs of the program, one after the other: a run's start, its end, and Play again. The
-// WebAssembly module is fetched and compiled once; each run instantiates it on a folder of its
-// own filled from the browser's storage (files.js), and its program sees the page through
-// program_side.js.
+// The runs of the program, one after the other: a run's start, its end, Play again and New
+// game, an opened game put in the place of the game in progress, and a game handed to or
+// taken over from another tab. The WebAssembly module is fetched and compiled once; each run
+// instantiates it on a folder of its own filled from the browser's storage (files.js), and
+// its program sees the page through program_side.js.
 //
 // Every run keeps a journal (journal.js): the files it started with and, for each line it
-// takes, the key checks its question counted, the line and how it was drawn. The page's first
-// run resumes the game in progress where there is one (replay.js); a replay that goes another
-// way than its journal is set aside for a new run.
+// takes, the key checks its question counted, the line and how it was drawn; and a
+// transcript of what it showed (transcript.js). The page's first run resumes the game in
+// progress where there is one (replay.js); a replay that goes another way than its journal
+// is set aside for a new run. A saved game (game_file.js) is its journal as a document: an
+// opened one is first replayed in a program of its own while the game in progress goes on,
+// and replaces that game only when it has replayed to its end as its document says; the
+// journal of the game it replaces is dropped once the opened game's own is stored.
+//
+// Another tab's game: where the newest game in progress is one another tab runs, the page
+// asks (events.otherTab) whether to take it over or start another game here; taken over, the
+// other tab stops its run, keeps its journal and files stored and lets them go (giveUp), and
+// this one resumes that journal (tabs.js carries the asking).
 
 import { Output } from './output.js';
-import { DIGEST_START, Journals } from './journal.js';
+import { DIGEST_START, JournalUnreadable, Journals, buildName } from './journal.js';
 import { ProgramSide, TypedLines } from './program_side.js';
-import { Replay, journalToResume } from './replay.js';
+import { Replay, journalToResume, replayCheck } from './replay.js';
+import { Transcript } from './transcript.js';
+import { TabHandover } from './tabs.js';
+import { gameFileText } from './game_file.js';
+
+// How long a tab taking a game over waits for the other tab to let the run's lock go (ms).
+const CLAIM_WAIT = 5000;
 
 // The terminal's contents as text that draws them again on an empty terminal of the same
 // size: every row up to the cursor's, a row that goes on in the next one (a long line
@@ -41,22 +57,26 @@ function folderFiles(program) {
   return files;
 }
 
-// One run of the program: its journal, the digest of what it wrote, the key checks of its
-// question, and while it replays its journal, the Replay.
+// One run of the program: its journal, its transcript, the digest of what it wrote, the key
+// checks of its question, and while it replays its journal, the Replay.
 class Run {
   constructor() {
     this.journal = null;
     this.replay = null;
+    this.transcript = new Transcript();
     this.digest = DIGEST_START;
     this.checks = 1;
     this.gone = false;     // set aside: it waits for ever and nothing it does counts
+    this.told = '';        // what the page says once its replay is over
+    this.retire = null;    // the journal of the game it replaces, until its own is stored
   }
 }
 
 export class Runs {
   // term: the xterm.js Terminal; editor: the LineEditor; files: the Files; events:
-  // { stateChanged(state), ended(status), failed(what), told(message) }; reader: the
-  // ScreenReaderMode (access.js).
+  // { stateChanged(state), ended(status), failed(what), told(message), otherTab() (a Promise
+  // of 'take' or 'here'), movedAway() (this tab's game went on in another), setAside() (a
+  // journal was set aside: asideGame() gives it) }; reader: the ScreenReaderMode (access.js).
   constructor({ term, editor, files, compiled, events, reader }) {
     this.term = term;
     this.files = files;
@@ -73,6 +93,8 @@ export class Runs {
     this.journals = new Journals();
     this.firstRun = null;     // the Promise of what the page's first run is: a journal or not
     this.notice = '';         // the word on the game in progress said before the first run
+    this.aside = null;        // the runId of the journal this page set aside last
+    this.handover = new TabHandover((runId) => this.giveUp(runId));
     // The journal is stored when the page may go: hidden, or being left.
     document.addEventListener('visibilitychange', () => {
       if (document.visibilityState === 'hidden') this.storeJournal();
@@ -103,39 +125,184 @@ export class Runs {
     if (run && run.journal && !run.replay && !run.gone && !this.ended) run.journal.store();
   }
 
+  // --- What the page's controls ask -----------------------------------------------------
+
+  // Whether a game is in progress: the run has taken an answer and not ended.
+  inProgress() {
+    const run = this.run;
+    return Boolean(run && !run.gone && !this.ended && run.journal && run.journal.entries.length > 0);
+  }
+
+  // The saved game of the run as it waits at its question (game_file.js), or null when it
+  // waits at none.
+  savedGame() {
+    const run = this.run;
+    if (!run || run.gone || run.replay || this.ended || !run.journal) return null;
+    const { files, screen, entries, digest } = run.journal;
+    if (digest === null) return null;
+    return gameFileText({ build: buildName(), files, screen, entries, digest });
+  }
+
+  // The saved game of the journal set aside last, or null.
+  async asideGame() {
+    if (!this.aside) return null;
+    const { head, screen, entries } = await this.journals.read(this.aside);
+    if (head.digest === null) return null;
+    return gameFileText({ build: buildName(head.build), files: head.files, screen, entries, digest: head.digest });
+  }
+
+  // The transcript of the current run (transcript.js), or null before the first.
+  transcript() {
+    return this.run ? this.run.transcript.text() : null;
+  }
+
+  // A new run at the first question, the game in progress dropped with its journal.
+  newGame() {
+    const run = this.run;
+    if (run && !run.gone) {
+      run.gone = true;
+      if (run.journal && !this.ended) run.journal.remove();
+    }
+    this.startAfresh(null);
+  }
+
+  // The journal of an opened game (game_file.js) in the place of the game in progress, once a
+  // replay of its own has come to its end as the journal says: resolves to { answer: 0 },
+  // or to { answer } where that replay went otherwise (nothing changed then), or to
+  // { answer: -1 } when the page went on to something else meanwhile. told: what the page
+  // says once it is resumed.
+  async openGame(journal, told) {
+    const before = this.run;
+    const check = await replayCheck(journal, (page, failed) => this.instantiate(page, failed));
+    if (check.answer !== 0) return check;
+    if (this.run !== before || (before && before.gone)) return { answer: -1 };
+    let retire = null;
+    if (before) {
+      before.gone = true;
+      if (before.journal && !this.ended) {
+        retire = before.journal;
+        retire.hold();
+      }
+    }
+    this.startAfresh({ journal, looked: performance.now(), told, retire });
+    return { answer: 0 };
+  }
+
+  // The run waits no more, a clean terminal once it has drawn what it was given, and a new
+  // run: resume's (startProgram), or a new game.
+  startAfresh(resume) {
+    this.lines.clear();
+    this.reader.runStarting();
+    this.tell('');
+    this.setState('loading');
+    this.term.write('', () => {
+      this.term.reset();
+      this.startProgram(resume).catch((error) => this.fail(error));
+    });
+  }
+
+  // --- Another tab's game ---------------------------------------------------------------
+
+  // The tab that runs runId is asked to give it up; this tab resumes its journal. Until the
+  // player chooses, the page asks (events.otherTab); resolves to what the first run resumes,
+  // or null for a game of its own.
+  async otherTabPlays({ held: runId, looked }) {
+    if (!this.handover.canAsk) return null;
+    this.setState('asking');
+    this.tell('A game is being played in another tab of this browser.');
+    for (;;) {
+      if (await this.events.otherTab() !== 'take') {
+        this.tell('');
+        return null;
+      }
+      this.tell('Taking the game over from the other tab\u2026');
+      const given = await this.handover.ask(runId);
+      const lock = await this.journals.claim(runId, given ? CLAIM_WAIT : 0);
+      if (!lock) {
+        this.tell('The other tab did not let its game go. Try again, or start another game here.');
+        continue;
+      }
+      try {
+        const journal = await this.journals.read(runId);
+        return { runId, lock, journal, looked, told: 'The game of the other tab was taken over and resumed.' };
+      } catch (error) {
+        lock.release();
+        if (!(error instanceof JournalUnreadable)) console.warn('ZARN: the other tab\u2019s journal:', error);
+        this.tell('The other tab\u2019s game has ended: a new game.');
+        return null;
+      }
+    }
+  }
+
+  // Another tab takes the run runId over: when this tab runs it, the run stops, its journal
+  // and files are stored and let go, and this tab does nothing more with them.
+  async giveUp(runId) {
+    const run = this.run;
+    if (!run || run.gone || this.ended || !run.journal || run.journal.removed ||
+        run.journal.runId !== runId) {
+      return false;
+    }
+    run.gone = true;
+    this.ended = true;
+    const journal = run.journal;
+    if (!run.replay) await journal.store();
+    await this.files.store();
+    journal.release();
+    this.lines.clear();
+    this.events.movedAway();
+    return true;
+  }
+
+  // --- A run's life ---------------------------------------------------------------------
+
   // Decided once, before the page's first run; start() waits for it.
   prepare({ fresh = false } = {}) {
     if (!this.firstRun) {
       this.files.openStorage();
       const tell = (message) => this.tell(message);
-      this.firstRun = journalToResume(this.journals, { fresh, tell });
+      this.firstRun = journalToResume(this.journals, { fresh, tell })
+        .then((found) => (found && found.held ? this.otherTabPlays(found) : found));
     }
     return this.firstRun.then((found) => found !== null);
   }
 
   // The run's replay is over (at the question its journal ends at, or at the program's end):
-  // it goes on live.
+  // it goes on live. The journal of a game it replaced goes once its own is stored.
   replayed(run) {
     const replay = run.replay;
     run.replay = null;
     replay.finish(() => {
-      if (!this.ended) this.setState('running');
+      if (!this.ended && this.run === run) this.setState('running');
     });
-    this.tell('The game in progress was resumed.');
+    this.tell(run.told || 'The game in progress was resumed.');
+    const replaced = run.retire;
+    if (replaced) {
+      run.retire = null;
+      // (after the question's own store, which follows at once)
+      Promise.resolve().then(() => run.journal.store())
+        .then(() => (run.journal.failed ? replaced.release() : replaced.remove()));
+    }
   }
 
-  // The replay wrote other than the journal says: the run is set aside, its journal
-  // dropped, and a new run starts on the files as the storage keeps them (the replay
-  // stored nothing).
+  // The replay wrote other than the journal says: the run is set aside and its journal kept
+  // aside, and a new run starts on the files as the storage keeps them (the replay stored
+  // nothing).
   wentAstray(run) {
     const answer = run.replay.answer();
     run.gone = true;
     run.replay = null;
-    run.journal.remove();
+    if (run.retire) run.retire.release();
+    run.retire = null;
+    const runId = run.journal.runId;
+    run.journal.setAside().then(() => {
+      this.aside = runId;
+      this.events.setAside();
+    });
     console.warn(`ZARN: the replay of the game in progress went another way before line ${answer}`);
     this.lines.clear();
     this.term.reset();
-    this.tell(`The game in progress could not be replayed (answer ${answer}): a new game.`);
+    this.tell(`The game in progress could not be replayed (answer ${answer}): it is kept aside ` +
+      '("Save old game" saves it), and a new game starts.');
     this.startProgram(null).catch((error) => this.fail(error));
   }
 
@@ -144,7 +311,9 @@ export class Runs {
     this.ended = true;
     run.journal.remove();
     this.files.store().then(() => {
-      this.term.write('', () => this.events.ended(status));
+      this.term.write('', () => {
+        if (this.run === run) this.events.ended(status);
+      });
     });
   }
 
@@ -159,29 +328,43 @@ export class Runs {
     });
   }
 
+  // The program's module for the hooks zarnPage; failed(what) where it cannot run or stops.
+  async instantiate(zarnPage, failed) {
+    const module = await this.compiled();
+    return ZarnProgram({
+      zarnPage,
+      instantiateWasm: (imports, receiveInstance) => {
+        WebAssembly.instantiate(module, imports)
+          .then((instance) => receiveInstance(instance, module), failed);
+        return {};
+      },
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      onAbort: failed,
+    });
+  }
+
+  // A new run; resume: { journal, looked, told } of a journal to replay first, with the
+  // runId and lock of a stored one, or the retire (the journal of the game it replaces) of an
+  // opened one.
   async startProgram(resume) {
     this.setState('loading');
     this.ended = false;
     const run = new Run();
     this.run = run;
-    const module = await this.compiled();
-    const program = await ZarnProgram({
-      zarnPage: this.side.forRun(run),
-      instantiateWasm: (imports, receiveInstance) => {
-        WebAssembly.instantiate(module, imports)
-          .then((instance) => receiveInstance(instance, module), (error) => this.fail(error));
-        return {};
-      },
-      print: (text) => console.log(text),
-      printErr: (text) => console.warn(text),
-      onAbort: (what) => this.fail(what),
+    const program = await this.instantiate(this.side.forRun(run), (what) => {
+      if (!run.gone) this.fail(what);
     });
     if (resume) {
-      await this.files.open(program, { scratch: resume.journal.head.files });
-      run.journal = this.journals.resume(resume.runId, resume.lock, resume.journal);
-      run.replay = new Replay(resume.journal, {
+      const { journal } = resume;
+      await this.files.open(program, { scratch: journal.head.files });
+      run.journal = resume.runId ? this.journals.resume(resume.runId, resume.lock, journal)
+        : await this.journals.adopt(journal);
+      run.told = resume.told;
+      run.retire = resume.retire ?? null;
+      run.replay = new Replay(journal, {
         looked: resume.looked, term: this.term, output: this.output, reader: this.reader,
-        files: this.files,
+        files: this.files, opened: !resume.runId,
       });
     } else {
       await this.files.open(program);

@@ -32,6 +32,9 @@
 //   b.url, b.origin, b.server     the page's folder and origin, and the server behind them
 //   b.open({ typeahead, query })  load index.html (with ?typeahead: start with that text
 //                                 typed ahead); waits until zarnState is running or ended
+//                                 (a page that asks because another tab plays is answered
+//                                 "start another game here", unless b.playHereWhenAsked is
+//                                 cleared: the test answers it)
 //   b.reload({ typeahead })       reload the page as it is (same origin: storage stays, and
 //                                 the page resumes a game left in progress there)
 //   b.newOrigin()                 a fresh origin (new port): empty storage, as a new browser;
@@ -55,11 +58,14 @@
 //   b.evaluate(fn, ...args)       run fn(...args) in the page (a self-contained function, or
 //                                 an expression string); JSON-like values come back
 //   b.element(selector)           { enabled, shown, text } or null; b.click(selector)
+//   b.chooseFile(selector, path)  the file at path chosen in the file field selector
 //   b.screenshot()                a PNG Buffer; b.setViewport(width, height)
 //   b.requestedUrls(), b.answers() what the browser asked for / was answered in this case;
 //                                 b.serverLog() what the case's servers answered
 //   b.problems()                  the watcher's findings so far; b.forgetProblems() drops them
-//   b.downloads, b.clearDownloads() the browser's download folder
+//   b.downloads, b.clearDownloads() the browser's download folder; b.waitDownload(pattern)
+//                                 the one file downloaded whose name matches pattern, once
+//                                 whole: { name, bytes }
 //   b.cdp(method, params)         a DevTools Protocol command (Chromium only: mark the test
 //                                 { only: ['chromium'] })
 //   b.driver                      the engine's driver (open, evaluate, keys, reload, click,
@@ -232,6 +238,7 @@ export class BrowserCase {
     this.seen = { requests: [], answers: [], errors: [], refused: [] };
     this.forgotten = { answersFrom: new Map() };
     this.over = false; // set when node:test gave up on the case (a time-out)
+    this.playHereWhenAsked = true;
   }
 
   // The driver, unless the case is over: a case that timed out must not go on driving the
@@ -276,8 +283,12 @@ export class BrowserCase {
         'window.zarnTypeAhead to be defined', { timeout: PAGE_TIMEOUT });
       await this.evaluate((text) => window.zarnTypeAhead(text), typeahead);
     }
-    await this.wait(async () => ['running', 'ended'].includes(await this.state()),
-      'zarnState to become running', { timeout: PAGE_TIMEOUT });
+    await this.wait(async () => {
+      const state = await this.state();
+      // (the button pressed from the page's script: a tab behind another takes no real click)
+      if (state === 'asking' && this.playHereWhenAsked) await this.evaluate(() => document.getElementById('play-here').click());
+      return ['running', 'ended'].includes(state);
+    }, 'zarnState to become running', { timeout: PAGE_TIMEOUT });
   }
 
   state() {
@@ -302,6 +313,10 @@ export class BrowserCase {
 
   click(selector) {
     return this.live().click(selector);
+  }
+
+  chooseFile(selector, filePath) {
+    return this.live().chooseFile(selector, filePath);
   }
 
   screenshot() {
@@ -466,6 +481,23 @@ export class BrowserCase {
 
   clearDownloads() {
     for (const name of fs.readdirSync(this.downloads)) fs.rmSync(path.join(this.downloads, name), { recursive: true, force: true });
+  }
+
+  // The one file in the download folder whose name matches pattern, once no other file is
+  // there (a browser writes a download under another name first) and its size has held.
+  async waitDownload(pattern, { timeout = 15000 } = {}) {
+    let last = null;
+    const found = await this.wait(() => {
+      const names = fs.readdirSync(this.downloads);
+      if (names.length !== 1 || !pattern.test(names[0])) return null;
+      const size = fs.statSync(path.join(this.downloads, names[0])).size;
+      const now = `${names[0]} ${size}`;
+      const whole = now === last;
+      last = now;
+      return whole ? names[0] : null;
+    }, `a download named like ${pattern} (the folder holds ${JSON.stringify(fs.readdirSync(this.downloads))})`,
+    { timeout, interval: 200 });
+    return { name: found, bytes: fs.readFileSync(path.join(this.downloads, found)) };
   }
 
   // -- the end of the case ---------------------------------------------------------------------

@@ -21,8 +21,8 @@ export function readRows() {
   };
 }
 
-// The journals kept: [{ runId, schema, build, count, digest, chunks }] (chunks: the chunk
-// numbers stored, -1 the screen).
+// The journals kept: [{ runId, schema, build, count, digest, aside, chunks }] (aside: set
+// aside, never resumed; chunks: the chunk numbers stored, -1 the screen).
 export function readJournals() {
   return new Promise((resolve, reject) => {
     const open = indexedDB.open('zarn-journal');
@@ -42,7 +42,7 @@ export function readJournals() {
         db.close();
         resolve(heads.result.map((h) => ({
           runId: h.runId, schema: h.schema, build: h.build, count: h.count, digest: h.digest,
-          updated: h.updated, files: Object.keys(h.files || {}).sort(),
+          updated: h.updated, aside: Boolean(h.aside), files: Object.keys(h.files || {}).sort(),
           chunks: keys.result.filter((k) => k[0] === h.runId).map((k) => k[1]),
         })));
       };

@@ -12,6 +12,8 @@
 //   keys(items)               real key events: texts and names of KEYS, in order
 //   typeText(text), pressKeys(...names)
 //   click(selector)           a real click on the element
+//   chooseFile(selector, path) the file at path chosen in the file field (as a person would
+//                             in the browser's file chooser)
 //   screenshot()              a PNG Buffer of the page
 //   setViewport(width, height)
 //   problems()                what the watcher saw since the last call: { requests: [url],

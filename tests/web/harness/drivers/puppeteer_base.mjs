@@ -49,6 +49,16 @@ export class PuppeteerDriver extends Driver {
     return this.page.click(selector);
   }
 
+  async chooseFile(selector, filePath) {
+    const field = await this.page.$(selector);
+    if (!field) throw new Error(`no ${selector} to choose a file in`);
+    try {
+      await field.uploadFile(filePath);
+    } finally {
+      await field.dispose();
+    }
+  }
+
   screenshot() {
     return this.page.screenshot({ type: 'png' }).then((data) => Buffer.from(data));
   }

@@ -135,5 +135,6 @@ export class WebDriverSession {
   }
 
   clickElement(id) { return this.command('POST', `/element/${id}/click`, {}); }
+  sendKeysToElement(id, text) { return this.command('POST', `/element/${id}/value`, { text }); }
   close() { return this.command('DELETE', ''); }
 }

@@ -121,6 +121,11 @@ class WebKitDriver extends Driver {
     await this.session.clickElement(await this.session.findElement(selector));
   }
 
+  // WebDriver's Element Send Keys on a file field chooses the file at the path typed.
+  async chooseFile(selector, filePath) {
+    await this.session.sendKeysToElement(await this.session.findElement(selector), filePath);
+  }
+
   screenshot() {
     return this.session.screenshot();
   }

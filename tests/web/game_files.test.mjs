@@ -1,0 +1,358 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Saved games and transcripts (web/page/game_file.js, game_controls.js, transcript.js): Save
+// game in the middle of a game, New game, Open game of the saved file (chosen, and dropped
+// on the page): the game goes on at the same question with the same screen and comes to the
+// same end as one played straight through; the files the page refuses, each with its message
+// and nothing touched; New game asking only during a game; the transcript of a session typed
+// ahead is the native program's output with LF line ends, and one typed at the questions
+// holds each answer after its question; the controls with the keyboard and their names.
+
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import { Example, RECORD, REPO, assertScreen, forEachBrowser, mask } from './harness/index.mjs';
+import { readJournals, readRows } from './journal/page.mjs';
+import { answerConfirm, confirmsAsked, dropFile, focusedRing } from './game_files/page.mjs';
+import { GameFileRefused, gameFileText, readGameFile } from '../../web/page/game_file.js';
+
+const START = 'N\n1\nANN\nN\nBOB\nY\nY\n';  // two people, the computer tosses the dice
+const FIRST_QUESTION = 'DO YOU WANT INSTRUCTIONS (YES OR NO)?';
+const NAME_QUESTION = "WHAT'S YOUR NAME?";
+const READY_QUESTION = 'READY TO START (YES OR NO)?';
+const MOVE_QUESTION = 'YOUR MOVE IS FROM,TO (##,##)?';
+const GAME_FILE = /^zarn-game-(\d{4})-(\d\d)-(\d\d)-(\d\d)(\d\d)(\d\d)\.zarn$/;
+const TRANSCRIPT_FILE = /^zarn-transcript-\d{4}-\d\d-\d\d-\d{6}\.txt$/;
+const MiB = 1024 * 1024;
+
+const NATIVE = path.join(REPO, 'build', 'release', 'zarn');
+const NO_NATIVE = fs.existsSync(NATIVE) ? {} : Object.fromEntries(['chromium', 'firefox', 'webkit']
+  .map((e) => [e, 'the native release build (build/release) has no zarn to compare with']));
+
+const lineCount = (text) => text.split('\n').length - 1;
+
+function scratch() {
+  return fs.mkdtempSync(path.join(os.tmpdir(), 'zarn-game-files-'));
+}
+
+// The native program's output for input on a pipe, run in a folder of its own.
+function nativeOutput(input) {
+  const dir = scratch();
+  try {
+    return execFileSync(NATIVE, [], { input: Buffer.from(input, 'latin1'), cwd: dir, maxBuffer: 1 << 26 });
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+async function newestJournal(b) {
+  const all = await b.evaluate(readJournals);
+  return all.filter((j) => !j.aside).sort((x, y) => y.updated - x.updated)[0] ?? null;
+}
+
+// Until the tab's journal holds count lines and the digest of the question it waits at.
+function journalHolds(b, count) {
+  return b.wait(async () => {
+    const j = await newestJournal(b);
+    return j && j.count === count && j.digest !== null ? j : null;
+  }, `a journal of ${count} lines`);
+}
+
+async function said(b, pattern, what) {
+  return b.wait(async () => {
+    const text = (await b.element('#status'))?.text ?? '';
+    return pattern.test(text) ? text : null;
+  }, `#status to say ${what} (${pattern})`);
+}
+
+// The terminal row by row with the cursor: what an opened game must bring back exactly.
+async function rowsNow(b) {
+  const r = await b.evaluate(readRows);
+  return { rows: r.rows.slice(0, r.baseY + r.cursorY + 1), cursor: [r.cursorX, r.baseY + r.cursorY] };
+}
+
+async function saveGame(b) {
+  b.clearDownloads();
+  await b.click('#save-game');
+  return b.waitDownload(GAME_FILE);
+}
+
+async function saveTranscript(b) {
+  b.clearDownloads();
+  await b.wait(async () => (await b.element('#save-transcript'))?.enabled, '#save-transcript to be enabled');
+  await b.click('#save-transcript');
+  return (await b.waitDownload(TRANSCRIPT_FILE)).bytes.toString('latin1');
+}
+
+// The saved file of example 3 typed ahead up to a move question in its second half, then
+// New game, then Open game: the game goes on there, to its end.
+forEachBrowser('Save game mid-game, New game, Open game: the game goes on to its end', async (b) => {
+  const ex = new Example('03-two-people-typed-dice-game');
+  assert.ok(ex.ends, 'a session that ends');
+  const questions = ex.questions();
+  const at = questions.findIndex((q, i) => i >= questions.length / 2 && q.prompt.endsWith(`${MOVE_QUESTION}  `));
+  assert.ok(at > 0, 'a move question in the second half');
+  const first = ex.answers.slice(0, at).map((a) => `${a}\n`).join('');
+  const rest = ex.answers.slice(at).map((a) => `${a}\n`).join('');
+  const dir = scratch();
+  try {
+    await b.open({ typeahead: first });
+    assert.equal(await b.waitSettled(), 'waiting');
+    const kept = await journalHolds(b, at);
+    const before = await rowsNow(b);
+
+    // Save game: a document of the run so far, and the game goes on untouched.
+    const began = new Date();
+    const saved = await saveGame(b);
+    const [, y, mo, d, h, mi, s] = GAME_FILE.exec(saved.name).map(Number);
+    const stamp = new Date(y, mo - 1, d, h, mi, s);
+    assert.ok(Math.abs(stamp - began) < 120000, `${saved.name} is named for the local time (${began})`);
+    const doc = JSON.parse(saved.bytes.toString('utf8'));
+    assert.deepEqual([doc.format, doc.version, typeof doc.build], ['zarn-journal', 1, 'string']);
+    assert.deepEqual(doc.files, {}, 'no file was there when the run began');
+    assert.deepEqual(doc.lines.map((l) => l[1]), ex.answers.slice(0, at), 'the lines are the answers taken');
+    assert.ok(doc.lines.every((l) => l[0] === 1 && l[2] === 'ahead'), 'typed ahead: one key check each, echoed');
+    assert.equal(doc.digest, kept.digest, 'the digest at the question the run waits at');
+    assert.match((await b.element('#status')).text, new RegExp(saved.name.replace(/\./g, '\\.')));
+    assert.deepEqual(await rowsNow(b), before, 'the screen after Save game');
+    assert.equal(await b.state(), 'running');
+    const savedPath = path.join(dir, saved.name);
+    fs.writeFileSync(savedPath, saved.bytes);
+
+    // New game: asked first, then the first question of a new run, whose record replaces
+    // the saved game's in the storage; a reload brings the new game back, not the old.
+    await b.evaluate(answerConfirm, true);
+    await b.click('#new-game');
+    const { index } = await b.waitQuestion(FIRST_QUESTION, -1);
+    assert.equal(index, 13, 'the first question of a run on a clean terminal');
+    assert.equal((await b.evaluate(confirmsAsked)).length, 1, 'New game asked first');
+    await b.input('N\r', '1\r');
+    await b.waitQuestion(NAME_QUESTION, index);
+    await b.waitStored(RECORD, { until: (data) => data && data.length === 0 });
+    await b.reload();
+    await said(b, /resumed/i, 'the new game resumed');
+    await b.waitQuestion(NAME_QUESTION, index);
+    const left = (await b.evaluate(readJournals)).filter((j) => !j.aside);
+    assert.equal(left.length, 1, 'one journal');
+    assert.notEqual(left[0].runId, kept.runId, 'the saved game\'s journal dropped');
+
+    // Open game: asked first (a game is in progress), then the saved game as it was.
+    await b.evaluate(answerConfirm, true);
+    await b.chooseFile('#open-game', savedPath);
+    await said(b, /was opened\./, 'the game opened');
+    await b.wait(async () => (await b.state()) === 'running', 'the opened game running');
+    assert.equal((await b.evaluate(confirmsAsked)).length, 1, 'Open game asked first');
+    assert.deepEqual(await rowsNow(b), before, 'the screen of the opened game');
+    const opened = await journalHolds(b, at);
+    await b.wait(async () => (await b.evaluate(readJournals)).length === 1, 'the new game\'s journal dropped');
+    assert.equal(opened.digest, kept.digest);
+
+    // The rest of the session: the end of the session played straight through, with its
+    // record, and a transcript of the whole run, the replayed part included.
+    await b.evaluate((text) => window.zarnTypeAhead(text), rest);
+    await b.wait(async () => (await b.state()) === 'ended', 'the end of the game');
+    assertScreen(await b.screen(), ex.lines, 'the whole session');
+    assert.deepEqual(await b.waitStored(RECORD, { expected: ex.expectedRecord }), ex.expectedRecord,
+      'DORIVORC.DAT as the whole session writes it');
+    const transcript = await saveTranscript(b);
+    assert.deepEqual(mask(transcript.split('\n')), mask(ex.expected.split('\r\n')), 'the transcript');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}, { timeout: 180000 });
+
+// A saved game changed as each kind of fault has it: [what, the file's bytes from the saved
+// document's text and its JSON, what the page says].
+const BAD_FILES = [
+  ['not JSON', () => 'DORIVORC.DAT\r\n', /not a saved game \(it is not JSON/],
+  ['another format', (t, d) => ({ ...d, format: 'zarn-record' }), /not a saved game of ZARN BACKGAMMON/],
+  ['a later version', (t, d) => ({ ...d, version: 2 }), /saved by a newer version/],
+  ['too large', (t) => t + ' '.repeat(8 * MiB), /larger than 8 MiB/],
+  ['a file name with a path', (t, d) => ({ ...d, files: { '../DORIVORC.DAT': 'IkEi' } }), /a file named "\.\.\/DORIVORC\.DAT"/],
+  ['a line too long', (t, d) => ({ ...d, lines: [[1, 'N'.repeat(255), 'ahead', 0], ...d.lines.slice(1)] }), /line 1 is longer than 254 bytes/],
+  ['a negative check count', (t, d) => ({ ...d, lines: [[-1, ...d.lines[0].slice(1)], ...d.lines.slice(1)] }), /key checks of line 1/],
+  ['a fractional check count', (t, d) => ({ ...d, lines: [[1.5, ...d.lines[0].slice(1)], ...d.lines.slice(1)] }), /key checks of line 1/],
+  ['a member named twice', (t) => t.replace('"version": 1', '"version": 1, "version": 1'), /"version" is named twice/],
+  ['bad base64', (t, d) => ({ ...d, files: { 'DORIVOSV.DAT': 'IkEi=' } }), /DORIVOSV\.DAT is not in base64/],
+  // (a document in order whose game writes otherwise: 7 lines, the digest at the 8th question)
+  ['a digest the replay does not give', (t, d) => ({ ...d, digest: (d.digest ^ 1) >>> 0 }), /does not replay as it was saved \(answer 8\)/],
+];
+
+forEachBrowser('the files Open game refuses leave the game as it was; a dropped file opens', async (b, t) => {
+  const dir = scratch();
+  try {
+    await b.open({ typeahead: START });
+    await b.waitQuestion(READY_QUESTION, -1);
+    const kept = await journalHolds(b, lineCount(START));
+    const good = await saveGame(b);
+    const text = good.bytes.toString('utf8');
+    const doc = JSON.parse(text);
+    const before = await rowsNow(b);
+    const stored = [await b.stored(RECORD), await b.stored('DORIVOSV.DAT')];
+    await b.evaluate(answerConfirm, true);
+    for (const [what, make, message] of BAD_FILES) {
+      await t.test(what, async () => {
+        const made = make(text, doc);
+        const file = path.join(dir, `${what.replace(/ /g, '-')}.zarn`);
+        fs.writeFileSync(file, typeof made === 'string' ? made : JSON.stringify(made));
+        const asked = (await b.evaluate(confirmsAsked)).length;
+        await b.chooseFile('#open-game', file);
+        await said(b, message, what);
+        assert.match((await b.element('#status')).text, /was not opened/);
+        const replayed = what.startsWith('a digest');
+        assert.equal((await b.evaluate(confirmsAsked)).length, asked + (replayed ? 1 : 0),
+          replayed ? 'a sound document is asked for' : 'nothing asked before the file is found sound');
+        assert.equal(await b.state(), 'running');
+        assert.deepEqual(await rowsNow(b), before, 'the screen as it was');
+        const now = await newestJournal(b);
+        assert.deepEqual([now.runId, now.count, now.digest], [kept.runId, kept.count, kept.digest], 'the journal as it was');
+        assert.equal((await b.evaluate(readJournals)).length, 1, 'no other journal');
+        assert.deepEqual([await b.stored(RECORD), await b.stored('DORIVOSV.DAT')], stored, 'the files as they were');
+      });
+    }
+    // The game goes on where it was.
+    const { index } = await b.waitQuestion(READY_QUESTION, -1);
+    await b.typeLine('Y');
+    await b.waitQuestion('?', index);
+    assert.notDeepEqual(await rowsNow(b), before);
+
+    // The good file, dropped on the page, brings its game back.
+    assert.equal(await b.evaluate(dropFile, good.name, [...good.bytes]), true, 'the page takes the drop');
+    await said(b, /was opened\./, 'the dropped game opened');
+    await b.wait(async () => (await b.state()) === 'running', 'the opened game running');
+    assert.deepEqual(await rowsNow(b), before, 'the screen of the dropped game');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}, { timeout: 180000 });
+
+forEachBrowser('New game asks only during a game', async (b) => {
+  const runIdNow = async () => (await journalHolds(b, 0)).runId;
+  // Before the first answer: at once.
+  await b.open();
+  await b.waitQuestion(FIRST_QUESTION, -1);
+  await b.evaluate(answerConfirm, false);
+  const first = await runIdNow();
+  await b.click('#new-game');
+  await b.wait(async () => (await newestJournal(b))?.runId !== first, 'a new run');
+  await b.waitQuestion(FIRST_QUESTION, -1);
+  assert.deepEqual(await b.evaluate(confirmsAsked), [], 'nothing asked before the first answer');
+
+  // During a game, answered no: the game goes on as it was.
+  await b.evaluate((text) => window.zarnTerminal.input(text), START.replace(/\n/g, '\r'));
+  await b.waitQuestion(READY_QUESTION, -1);
+  const playing = await journalHolds(b, lineCount(START));
+  const before = await rowsNow(b);
+  await b.click('#new-game');
+  assert.equal((await b.evaluate(confirmsAsked)).length, 1, 'asked during a game');
+  assert.deepEqual(await rowsNow(b), before);
+  assert.deepEqual((await newestJournal(b)).runId, playing.runId);
+
+  // After the end: at once, and Play again is no longer offered.
+  const ex = new Example('04-against-the-computer-level-2');
+  await b.newOrigin();
+  await b.open({ typeahead: ex.input });
+  await b.wait(async () => (await b.state()) === 'ended' && (await b.element('#again'))?.shown, 'the end');
+  await b.evaluate(answerConfirm, false);
+  await b.click('#new-game');
+  await b.waitQuestion(FIRST_QUESTION, -1);
+  assert.deepEqual(await b.evaluate(confirmsAsked), [], 'nothing asked after the end');
+  assert.equal((await b.element('#again')).shown, false);
+  assert.equal((await b.screen()).lines.length, 14, 'a clean terminal');
+});
+
+forEachBrowser('the transcript of a session typed ahead is the native program\'s output, CR LF as LF', async (b) => {
+  const ex = new Example('04-against-the-computer-level-2');
+  await b.open({ typeahead: ex.input });
+  await b.wait(async () => (await b.state()) === 'ended', 'the end of the session', { timeout: 60000 });
+  const native = nativeOutput(ex.input).toString('latin1');
+  assert.ok(native.includes('\r\n') && !/\r(?!\n)/.test(native), 'the native output has CR LF line ends');
+  assert.equal(await saveTranscript(b), native.replace(/\r\n/g, '\n'));
+}, { skip: NO_NATIVE });
+
+forEachBrowser('the transcript of a session typed at its questions holds each answer after its question', async (b) => {
+  const ex = new Example('01-instructions-to-ready');
+  await b.open();
+  await b.play(ex.questions());
+  assert.equal(await b.waitSettled(), 'waiting');
+  const transcript = await saveTranscript(b);
+  assert.ok(!transcript.includes('\r'), 'no CR');
+  assert.deepEqual(mask(transcript.split('\n')), mask(ex.screen.split('\r\n')));
+}, { timeout: 120000 });
+
+forEachBrowser('the game controls are reached with the keyboard and show focus rings', async (b) => {
+  await b.open({ typeahead: 'N\n' });
+  await b.waitQuestion('ENTER ANY RANDOM NUMBER?', -1);
+  await b.wait(async () => (await b.element('#save-game'))?.enabled, 'the controls enabled');
+  await b.focus();
+  await b.keys('ESCAPE', 'TAB');
+  const rings = [await b.evaluate(focusedRing)];
+  for (let i = 0; i < 3; ++i) {
+    await b.driver.pressKeys('TAB');  // (b.keys would give the terminal the focus first)
+    rings.push(await b.evaluate(focusedRing));
+  }
+  const ring = { visible: true, outline: 'solid', width: '2px' };
+  assert.deepEqual(rings, ['new-game', 'save-game', 'open-game', 'save-transcript'].map((id) => ({ id, ...ring })));
+});
+
+forEachBrowser('the game controls are named for a screen reader', async (b) => {
+  await b.open();
+  await b.waitQuestion(FIRST_QUESTION, -1);
+  const { nodes } = await b.cdp('Accessibility.getFullAXTree', {});
+  const named = (name) => nodes.filter((n) => !n.ignored && n.name?.value === name).map((n) => n.role?.value);
+  for (const name of ['New game', 'Save game', 'Open game', 'Save transcript']) {
+    assert.deepEqual(named(name).filter((r) => r === 'button'), ['button'], `one button named ${name}`);
+  }
+}, { only: ['chromium'], why: 'reads the accessibility tree over the DevTools Protocol' });
+
+// The document's reader, under Node: a document written by the page reads back as it was,
+// and each fault of the format is refused with its message.
+test('a saved game reads back as written, and each fault is refused', () => {
+  const bytes = (text) => new TextEncoder().encode(text);
+  const journal = {
+    build: 'zarn 2.1 web test',
+    files: { 'DORIVORC.DAT': new Uint8Array([34, 65, 34, 13, 10, 26, 26]), 'DORIVOSV.DAT': new Uint8Array([]) },
+    screen: 'ZARN \u00e9\r\n',
+    entries: [[2, bytes('N'), 'N\r\n', 2166136261], [4294967295, bytes('a\tb'), null, 0], [1, bytes('x'.repeat(300)), null, 7]],
+    digest: 4294967295,
+  };
+  const text = gameFileText(journal);
+  const back = readGameFile(bytes(text));
+  assert.deepEqual(back.head, { build: journal.build, files: journal.files, digest: journal.digest });
+  assert.equal(back.screen, journal.screen);
+  assert.deepEqual(back.entries.map((e) => [e[0], new TextDecoder().decode(e[1]), e[2], e[3]]),
+    [[2, 'N', 'N\r\n', 2166136261], [4294967295, 'a\tb', null, 0], [1, 'x'.repeat(254), null, 7]],
+    'the lines as the program took them: cut to 254 bytes');
+  const doc = JSON.parse(text);
+  const line0 = (...entry) => JSON.stringify({ ...doc, lines: [entry] });
+  const refused = [
+    ['not UTF-8', new Uint8Array([0x7b, 0xff, 0x7d]), /not UTF-8/],
+    ['a value after the document', `${text} 1`, /not JSON/],
+    ['nested too deep', `${'['.repeat(100000)}${']'.repeat(100000)}`, /not JSON/],
+    ['an array', '[]', /not a saved game of ZARN/],
+    ['version 1.0', text.replace('"version": 1', '"version": 1.0'), /version/],
+    ['an unknown member', JSON.stringify({ ...doc, extra: 1 }), /member "extra"/],
+    ['no digest', JSON.stringify({ ...doc, digest: undefined }), /no "digest"/],
+    ['a build with a line end', JSON.stringify({ ...doc, build: 'a\nb' }), /build/],
+    ['another file name', JSON.stringify({ ...doc, files: { 'zarn.ini': '' } }), /a file named "zarn.ini"/],
+    ['base64 with a line break', JSON.stringify({ ...doc, files: { 'DORIVORC.DAT': 'IkEi\nIkEi' } }), /base64/],
+    ['base64 not canonical', JSON.stringify({ ...doc, files: { 'DORIVORC.DAT': 'IkF=' } }), /base64/],
+    ['checks 0', line0(0, 'N', 'ahead', 0), /key checks of line 1/],
+    ['checks 2^32', line0(4294967296, 'N', 'ahead', 0), /key checks of line 1/],
+    ['checks 1e0', text.replace('[2,', '[1e0,'), /key checks of line 1/],
+    ['a character above U+00FF', line0(1, '\u0100', 'ahead', 0), /stands for no byte/],
+    ['a line with a line end', line0(1, 'a\nb', 'ahead', 0), /line end/],
+    ['shown otherwise', line0(1, 'N', 'echoed', 0), /neither "ahead" nor "typed"/],
+    ['a line of three', line0(1, 'N', 'ahead'), /line 1 is not/],
+    ['a negative digest', line0(1, 'N', 'ahead', -1), /digest of line 1/],
+    ['a digest out of range', JSON.stringify({ ...doc, digest: 4294967296 }), /its digest/],
+    ['a screen too large', JSON.stringify({ ...doc, screen: ' '.repeat(1000001) }), /screen/],
+  ];
+  for (const [what, input, message] of refused) {
+    assert.throws(() => readGameFile(typeof input === 'string' ? bytes(input) : input),
+      (e) => e instanceof GameFileRefused && message.test(e.message), what);
+  }
+});
