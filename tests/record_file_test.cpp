@@ -118,6 +118,76 @@ TEST(RecordFile, BlocksReachTheDiskAsTheyFill) {
   EXPECT_EQ(f.fileBytes(), line(first) + line(second) + fill(80));
 }
 
+// What the record file tells its terminal of its pending block: at each call, the bytes
+// told, whether the record is open, and the file as it stands then.
+struct Told {
+  std::string pending;
+  bool open;
+  std::string file;
+  bool operator==(const Told&) const = default;
+};
+
+class PendingTerminal : public ScriptedTerminal {
+ public:
+  PendingTerminal() : ScriptedTerminal("") {}
+  void recordPending(std::string_view bytes, bool open) override {
+    const bool exists = std::filesystem::exists("DORIVORC.DAT");
+    told.push_back({std::string(bytes), open, exists ? readFile("DORIVORC.DAT") : "?"});
+  }
+  std::vector<Told> told;
+};
+
+std::ostream& operator<<(std::ostream& out, const Told& t) {
+  return out << "{" << ::testing::PrintToString(t.pending) << ", " << t.open << ", "
+             << ::testing::PrintToString(t.file) << "}";
+}
+
+// The pending block is told at a new record, after each text, after a block is written and
+// at the close: what the file holds then and the bytes told are every byte recorded so far.
+TEST(RecordFile, TellsItsPendingBlockAtEveryChange) {
+  ScratchDir dir;
+  PendingTerminal terminal;
+  Console console(terminal);
+  RecordFile record(console);
+  record.createRecord();
+  record.writeRecord("SM-24>18");      // 12 bytes
+  const std::string second(124, 'A');  // 128 more: the first block fills mid-text
+  record.writeRecord(second);
+  record.closeRecord();
+  record.writeRecord("CO-0>3");  // closed: nothing is written or told
+  const std::string bytes = line("SM-24>18") + line(second);
+  ASSERT_EQ(bytes.size(), 140u);
+  const std::vector<Told> expected = {
+      {"", true, ""},                                   // the new record
+      {line("SM-24>18"), true, ""},                     // the first text
+      {"", true, bytes.substr(0, 128)},                 // the first block written
+      {bytes.substr(128), true, bytes.substr(0, 128)},  // the rest of the second text
+      {"", true, bytes + fill(116)},                    // the last block with its fill
+      {"", false, bytes + fill(116)},                   // closed
+  };
+  EXPECT_EQ(terminal.told, expected);
+}
+
+// A full block is held until the next byte, so the pending block may be a whole block; a
+// record given up after a failed write (or replaced by a new one) is told closed.
+TEST(RecordFile, TellsAFullPendingBlockAndARecordGivenUp) {
+  ScratchDir dir;
+  PendingTerminal terminal;
+  Console console(terminal);
+  RecordFile record(console);
+  record.createRecord();
+  const std::string full(124, 'B');
+  record.writeRecord(full);
+  record.abandon();
+  record.createRecord();
+  record.createRecord();
+  const std::vector<Told> expected = {
+      {"", true, ""}, {line(full), true, ""}, {"", false, ""},
+      {"", true, ""}, {"", false, ""},        {"", true, ""},
+  };
+  EXPECT_EQ(terminal.told, expected);
+}
+
 TEST(RecordFile, EmptyRecordClosesAsAnEmptyFile) {
   RecordFixture f;
   f.writeGame({});

@@ -17,7 +17,7 @@ constexpr int kEnd = -1;
 }  // namespace
 
 RecordFile::~RecordFile() {
-  abandon();
+  if (fd_ >= 0) ::close(fd_);
 }
 
 void RecordFile::createRecord() {
@@ -28,6 +28,7 @@ void RecordFile::createRecord() {
   block_.fill(kFillByte);
   used_ = 0;
   written_.clear();
+  tellPending();
 }
 
 void RecordFile::writeBlock() {
@@ -38,6 +39,7 @@ void RecordFile::writeBlock() {
   written_.append(block_.data(), used_);
   block_.fill(kFillByte);
   used_ = 0;
+  tellPending();
 }
 
 void RecordFile::put(std::string_view bytes) {
@@ -55,6 +57,7 @@ void RecordFile::writeRecord(std::string_view text) {
   put("\"");
   put(text);
   put("\"\r\n");
+  tellPending();
 }
 
 void RecordFile::closeRecord() {
@@ -62,13 +65,21 @@ void RecordFile::closeRecord() {
   if (used_ > 0) writeBlock();
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) console_.fatalError("CE", fatal_place::kRecordClose);
+  const bool closed = ::close(fd) == 0;
+  tellPending();
+  if (!closed) console_.fatalError("CE", fatal_place::kRecordClose);
 }
 
 void RecordFile::abandon() {
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;
+  tellPending();
+}
+
+void RecordFile::tellPending() {
+  const bool open = fd_ >= 0;
+  console_.recordPending(open ? std::string_view(block_.data(), used_) : std::string_view(), open);
 }
 
 std::string RecordFile::linesSoFar() const {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game record file: quoted lines with CR LF, written in 128-byte blocks whose last one
-// is filled with bytes of value 26; its writer and its reader.
+// is filled with bytes of value 26; its writer and its reader. The writer tells the console
+// its pending block whenever it changes (Console::recordPending).
 #pragma once
 
 #include <array>
@@ -41,6 +42,8 @@ class RecordFile {
  private:
   void put(std::string_view bytes);  // a full block is written before more is added
   void writeBlock();
+  // Tells the console the pending block, at every change of it or of the file's being open.
+  void tellPending();
 
   Console& console_;
   std::string path_;

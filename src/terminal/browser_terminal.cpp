@@ -55,6 +55,11 @@ EM_JS(void, pageDescribe, (const char* text, std::size_t size), {
   Module.zarnPage.describe(UTF8ToString(text, size));
 });
 
+// The record file's pending block (a copy of its bytes) and whether the record is open.
+EM_JS(void, pageRecordPending, (const char* bytes, std::size_t size, int open), {
+  Module.zarnPage.recordPending(HEAPU8.slice(bytes, bytes + size), open !== 0);
+});
+
 EM_JS(void, pageProgramEnded, (int status), {
   Module.zarnPage.programEnded(status);
 });
@@ -105,6 +110,10 @@ std::optional<std::string> BrowserTerminal::readLine() {
 void BrowserTerminal::describe(std::string_view spoken) {
   flush();
   pageDescribe(spoken.data(), spoken.size());
+}
+
+void BrowserTerminal::recordPending(std::string_view bytes, bool open) {
+  pageRecordPending(bytes.data(), bytes.size(), open ? 1 : 0);
 }
 
 int BrowserTerminal::finish(int status) {

@@ -22,6 +22,8 @@ class BrowserTerminal : public Terminal {
   // Goes to the page after the output before it, which its screen reader mode speaks then.
   bool readsDescriptions() const override { return true; }
   void describe(std::string_view spoken) override;
+  // Goes to the page, which keeps the latest for the download of the record so far.
+  void recordPending(std::string_view bytes, bool open) override;
 
   // Tells the page that the run is over (it keeps the files and says so); returns the status.
   int finish(int status);

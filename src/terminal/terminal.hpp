@@ -39,6 +39,11 @@ class Terminal {
   // output. Only a terminal that reads descriptions is given them.
   virtual bool readsDescriptions() const { return false; }
   virtual void describe(std::string_view /*spoken*/) {}
+  // The record file's pending block (the bytes it holds for its next block, which are not in
+  // the file yet), told whenever it changes, and whether the record is still being written
+  // (false, with no bytes, once it is closed). No part of the output; a terminal that offers
+  // the record as it stands adds the bytes to the file's.
+  virtual void recordPending(std::string_view /*bytes*/, bool /*open*/) {}
 };
 
 // The line a question takes from what was typed before the line end: a CR right before the

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's files in the browser's storage: two tabs of one browser share them as two
 // programs share one folder of a disk (a tab's questions never delete or roll back what the
-// other stored, LDDK and the recap read what the other stored last); a store the browser
-// refuses (over quota) leaves the game going with the files in the page's memory, and says
-// so; storage blocked altogether is said too; the browser is asked to keep the storage only
-// once a file is stored.
+// other stored, LDDK reads what the other stored last), except the record: a game's record
+// is its own in its tab whatever the other tab does (LIST, the recap and the download show
+// it), and the store keeps the record of the game that ended last; the download during a game
+// is the record so far as a whole file; a store the browser refuses (over quota) leaves the
+// game going with the files in the page's memory, and says so; storage blocked altogether is
+// said too; the browser is asked to keep the storage only once a file is stored.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -12,10 +14,10 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  DISK_SAVE, Example, RECORD, SESSION_TIMEOUT, forEachBrowser, recordTexts, sleep,
+  DISK_SAVE, Example, RECORD, SESSION_TIMEOUT, forEachBrowser, recordFromScreen, recordTexts, sleep,
 } from './harness/index.mjs';
 import { anotherTab, firefoxWithPrefs } from './harness/tabs.mjs';
-import { decide } from '../../web/page/files.js';
+import { decide, decideOwnRecord, recordSoFar } from '../../web/page/files.js';
 
 const START = 'N\n1\nANN\nN\nBOB\nY\nY\n';
 const FIRST = 'DO YOU WANT INSTRUCTIONS (YES OR NO)?';
@@ -23,6 +25,19 @@ const RANDOM = 'ENTER ANY RANDOM NUMBER?';
 const READY_Q = 'READY TO START (YES OR NO)?';
 const CONTINUE_Q = 'WANT TO CONTINUE (YES OR NO)?';
 const RECAP = 'WANT A RECAP (YES OR NO)?';
+const AGAIN = 'AGAIN (YES OR NO)?';
+const DICE_Q = "BOB'S DICE ROLL IS (#,#)?";
+const MOVE_Q = 'YOUR MOVE IS FROM,TO (##,##)?';
+// A game of ANN and BOB typing their dice, BOB first, from the random number question to its
+// end: a turn of BOB's, then ANN gives up at her CONTINUE question.
+const SHORT_GAME = [['1', "WHAT'S YOUR NAME?"], ['ANN', 'WANT TO PLAY AGAINST THE COMPUTER (YES OR NO)?'],
+  ['N', "WHAT'S YOUR OPPONENT'S NAME?"], ['BOB', 'WANT COMPUTER TO SET UP BOARD (YES OR NO)?'],
+  ['Y', 'WANT COMPUTER TO TOSS DICE (YES OR NO)?'], ['N', "WHO GOES FIRST (O'S OR X'S)?"], ['X', READY_Q],
+  ['Y', DICE_Q], ['2,4', MOVE_Q], ['1,5', MOVE_Q], ['5,7', CONTINUE_Q], ['N', RECAP]];
+// Its record: BOB's two moves, and BOB's win of one point when ANN gives up.
+const SHORT_RECORD = ['BO-1>5', 'BO-5>7', 'BO-WINS 1 PTS'];
+const SO_FAR = 'Download the record of this game so far';
+const LAST_GAME = 'Download the record of the last game';
 // Long enough for a store the other tab makes at its question to be over.
 const SETTLE = 700;
 
@@ -61,6 +76,46 @@ test('what a tab does with a file, by what it and the store did since it last re
   assert.equal(decide({ node: n1, bytes: a }, undefined, newer, true), 'put', 'made here and there');
   assert.equal(decide(null, undefined, newer, false), 'take', 'only in the store');
   assert.equal(decide(null, undefined, null, true), 'none', 'nowhere');
+});
+
+// Whether a tab stores the record of its own game: the one of its game in progress
+// ({ inProgress }) or of its game that ended ({ ended }), over what the store holds (a record
+// of a game in progress, of one that ended then, one an earlier edition kept, or none).
+test('what a tab stores of its own game\'s record, by what the store holds', () => {
+  const inProgress = { inProgress: true };
+  const endedAt = (ended) => ({ ended });
+  const earlier = { version: 'v0' };  // neither mark: ended before any other
+  const cases = [
+    // what, candidate, stored, expected
+    ['nothing to store', null, inProgress, 'none'],
+    ['in progress, nothing stored', inProgress, null, 'put'],
+    ['in progress, over another game in progress', inProgress, inProgress, 'put'],
+    ['in progress, never over a game that ended', inProgress, endedAt(5), 'none'],
+    ['in progress, never over an earlier edition\'s', inProgress, earlier, 'none'],
+    ['ended, nothing stored', endedAt(10), null, 'put'],
+    ['ended, over a game in progress', endedAt(10), inProgress, 'put'],
+    ['ended, over one that ended before', endedAt(10), endedAt(5), 'put'],
+    ['ended, not over one that ended after', endedAt(10), endedAt(20), 'none'],
+    ['ended, over an earlier edition\'s', endedAt(10), earlier, 'put'],
+  ];
+  for (const [what, candidate, stored, expected] of cases) {
+    assert.equal(decideOwnRecord(candidate, stored), expected, what);
+  }
+});
+
+// The record so far: the blocks written, the program's pending block, and 26s to the block's end.
+test('the record so far is a whole record file', () => {
+  const block = (byte, n = 128) => new Uint8Array(n).fill(byte);
+  const cases = [
+    // what, written, pending, expected
+    ['a block written, part of the next', block(65), block(66, 58), [...block(65), ...block(66, 58), ...block(26, 70)]],
+    ['a full block pending', new Uint8Array(0), block(67), [...block(67)]],
+    ['nothing pending', block(65), new Uint8Array(0), [...block(65)]],
+    ['nothing at all', new Uint8Array(0), new Uint8Array(0), []],
+  ];
+  for (const [what, written, pending, expected] of cases) {
+    assert.deepEqual(Array.from(recordSoFar(written, pending)), expected, what);
+  }
 });
 
 // The indexes of the lines on which question was answered with answer.
@@ -146,6 +201,68 @@ async function withSecondTab(b, fn) {
     await other.close();
     if (ok) assert.deepEqual(problems, [], `the second tab's requests and console:\n${problems.join('\n')}`);
   }
+}
+
+// An example session's answers cut before its nth answer to a CONTINUE question: the typed
+// lines up to there, the number of CONTINUE questions answered before it, and the answers
+// after.
+function cutAtContinue(ex, n) {
+  const questions = ex.questions();
+  const continues = questions.filter((q) => q.prompt.endsWith(`${CONTINUE_Q}  `));
+  const at = questions.indexOf(continues[n - 1]);
+  return {
+    before: ex.answers.slice(0, at).map((a) => `${a}\n`).join(''),
+    answered: n - 1,
+    after: ex.answers.slice(at).map((a) => `${a}\r`).join(''),
+  };
+}
+
+// Until n CONTINUE questions are answered and another waits at the cursor.
+async function untilContinueWaits(tab, n) {
+  await tab.wait(async () => {
+    const [{ lines }, c] = [await tab.screen(), await tab.cursor()];
+    const at = lines.flatMap((line, i) => (/WANT TO CONTINUE \(YES OR NO\)\? {2}\S/.test(line) ? [i] : []));
+    return at.length >= n && c.index > (at[n - 1] ?? -1) && c.text.endsWith(`${CONTINUE_Q}  `)
+      && c.col === c.text.length;
+  }, `${n} CONTINUE questions answered and the next waiting`, { timeout: SESSION_TIMEOUT });
+}
+
+// The line a recap listed after the last time question was answered with answer, and the
+// texts on it.
+async function lastRecap(tab, question, answer) {
+  const { lines } = await tab.screen();
+  const at = answered(lines, question, answer);
+  assert.ok(at.length > 0, `${question} answered ${answer}`);
+  const line = lines[at[at.length - 1] + 1];
+  assert.match(line, /:$/, 'a recap line');
+  return line.slice(0, -1).split(':');
+}
+
+// The game's record worked out from the tab's screen (its last game, from its last
+// READY TO START on).
+async function recordOnScreen(tab) {
+  const { lines } = await tab.screen();
+  const start = lines.findLastIndex((l) => l.includes(READY_Q));
+  return recordFromScreen(lines.slice(start));
+}
+
+// The download's label and state.
+async function downloadButton(tab) {
+  const e = await tab.element('#download');
+  return { label: e.text, enabled: e.enabled };
+}
+
+// #download clicked: the bytes of the file downloaded (size bytes). The tab comes to the
+// front first: a tab in the background draws nothing, and a click waits for it to.
+async function download(tab, size) {
+  tab.clearDownloads();
+  await tab.driver.page?.bringToFront();
+  await tab.click('#download');
+  const target = path.join(tab.downloads, RECORD);
+  const listing = () => fs.readdirSync(tab.downloads).sort();
+  await tab.wait(() => JSON.stringify(listing()) === JSON.stringify([RECORD]) && fs.statSync(target).size === size,
+    `the download of ${RECORD}, ${size} bytes (the folder holds ${JSON.stringify(listing())})`, { timeout: 15000 });
+  return fs.readFileSync(target);
 }
 
 // A turn into a game, SVDK at the CONTINUE question, 99 for the board, and the program to its
@@ -254,10 +371,11 @@ forEachBrowser('a later save in one tab is not rolled back by a tab that read th
 }, TWO_TABS);
 
 // The record file is made anew at the start of every game (after the instructions question):
-// the other tab has made its own before the first tab's game makes another.
-forEachBrowser('the record of a game finished in one tab survives the other tab\'s questions and is what its recap shows', async (b) => {
+// the other tab has made its own before the first tab's game makes another. The game that
+// ends first is stored; the other tab's game, going on meanwhile, keeps its own record (its
+// recap and download show it) and stores it when it ends, after the first.
+forEachBrowser('the record of a game finished in one tab survives the other tab\'s questions, and the other tab\'s game, ending later, shows and stores its own', async (b) => {
   const ex = new Example('03-two-people-typed-dice-game');
-  const expectedRecap = recordTexts(ex.expectedRecord).map((text) => `${text}:`).join('');
   await withSecondTab(b, async (other) => {
     await other.open();
     await other.waitQuestion(FIRST, -1);
@@ -270,31 +388,101 @@ forEachBrowser('the record of a game finished in one tab survives the other tab\
     const record = await b.waitStored(RECORD, { expected: ex.expectedRecord });
     assert.deepEqual(record, ex.expectedRecord, 'the finished game\'s record is stored');
 
-    // The other tab's questions leave it as it is.
-    for (const [text, next] of [['1', "WHAT'S YOUR NAME?"], ['ANN', 'WANT TO PLAY AGAINST THE COMPUTER (YES OR NO)?'],
-      ['N', "WHAT'S YOUR OPPONENT'S NAME?"], ['BOB', 'WANT COMPUTER TO SET UP BOARD (YES OR NO)?'],
-      ['Y', 'WANT COMPUTER TO TOSS DICE (YES OR NO)?'], ['Y', READY_Q]]) {
-      await answer(other, text, next);
-    }
+    // The other tab's questions and moves leave it as it is; its game ends (given up): its
+    // recap is its own game's, as are its download and the record stored once it has ended.
+    for (const [text, next] of SHORT_GAME.slice(0, -1)) await answer(other, text, next);
     await sleep(SETTLE);
-    assert.deepEqual(await other.stored(RECORD), ex.expectedRecord, 'the record after the other tab\'s questions');
+    assert.deepEqual(await other.stored(RECORD), ex.expectedRecord, 'the record after the other tab\'s moves');
+    assert.deepEqual(await downloadButton(other), { label: SO_FAR, enabled: true });
+    await answer(other, ...SHORT_GAME[SHORT_GAME.length - 1]);
+    await answer(other, 'Y', 'CONTINUE (Y/N)?');
+    assert.deepEqual(await recordOnScreen(other), SHORT_RECORD, 'the game the other tab played');
+    assert.deepEqual(await lastRecap(other, RECAP, 'Y'), SHORT_RECORD, 'the recap is the other tab\'s own game');
+    await answer(other, 'Y', AGAIN);
+    const stored = await other.waitStored(RECORD, { until: (d) => d && !d.equals(ex.expectedRecord) });
+    assert.deepEqual(recordTexts(stored), SHORT_RECORD, 'the game that ended last is stored');
+    assert.deepEqual(await downloadButton(other), { label: LAST_GAME, enabled: true });
+    assert.deepEqual(await download(other, stored.length), stored, 'the other tab\'s download');
 
-    // The other tab's game goes on, writing to the file it made, which is no longer the one in
-    // the folder; at its end the recap reads the folder's: the game the first tab finished.
-    await answer(other, 'AUTO', READY_Q);
-    await answer(other, 'Y', CONTINUE_Q);
-    await answer(other, 'N', RECAP);
-    const { index } = await answer(other, 'Y', 'CONTINUE (Y/N)?');
-    const { lines } = await other.screen();
-    const asked = answered(lines, RECAP, 'Y');
-    assert.equal(lines.slice(asked[asked.length - 1] + 1, index).join(''), expectedRecap,
-      'the recap is the record of the game the first tab finished');
-    await answer(other, 'Y', 'AGAIN (YES OR NO)?');
+    // A new game in the other tab: its record in progress does not go over the one stored.
+    await answer(other, 'Y', RANDOM);
+    assert.deepEqual(await downloadButton(other), { label: SO_FAR, enabled: true });
     await sleep(SETTLE);
-    assert.deepEqual(await other.stored(RECORD), ex.expectedRecord, 'the record after the other tab\'s game');
-    assert.equal((await b.element('#download')).enabled, true);
+    assert.deepEqual(await other.stored(RECORD), stored, 'the record after the other tab\'s next game began');
+
+    // The first tab's download is still its own game's.
+    assert.deepEqual(await downloadButton(b), { label: LAST_GAME, enabled: true });
+    assert.deepEqual(await download(b, ex.expectedRecord.length), ex.expectedRecord, 'the first tab\'s download');
   });
 }, { ...TWO_TABS, timeout: 240000 });
+
+// Another tab opened while a game goes on starts a game of its own, which makes the record
+// anew, and ends it first: the game going on keeps its record (LIST during it, the recap at
+// its end and the download show it whole), and once it ends last its record is stored.
+forEachBrowser('a game goes on with its own record while another tab plays a game from its start to its end', async (b) => {
+  const ex = new Example('03-two-people-typed-dice-game');
+  const texts = recordTexts(ex.expectedRecord);
+  const cut = cutAtContinue(ex, 8);
+  await withSecondTab(b, async (other) => {
+    await b.open({ typeahead: cut.before });
+    await untilContinueWaits(b, cut.answered);
+    const soFar = await recordOnScreen(b);
+    assert.deepEqual(soFar, texts.slice(0, soFar.length), 'the example\'s game so far');
+    assert.ok(soFar.length > 10, `entries past the first block: ${soFar.length}`);
+
+    // The other tab: a game from its start to its end (a turn, then given up).
+    await other.open({ typeahead: `N\n${SHORT_GAME.map(([text]) => `${text}\n`).join('')}` });
+    await other.waitQuestion(RECAP, -1);
+    assert.deepEqual(await recordOnScreen(other), SHORT_RECORD, 'the game the other tab played');
+    await answer(other, 'N', AGAIN);
+    await other.input('N\r');
+    await other.wait(async () => (await other.state()) === 'ended', 'the other tab\'s program to end');
+    const stored = await other.waitStored(RECORD, { until: (d) => d && d.length === 128 });
+    assert.deepEqual(recordTexts(stored), SHORT_RECORD, 'the other tab\'s game, ended, is stored');
+
+    // LIST in the first tab: its own game so far.
+    const { index } = await b.cursor();
+    await b.input('LIST\r');
+    await b.waitQuestion('CONTINUE (Y/N)?', index);
+    assert.deepEqual(await lastRecap(b, CONTINUE_Q, 'LIST'), soFar, 'LIST lists the game so far');
+    await answer(b, 'Y', CONTINUE_Q);
+
+    // The first tab's game to its end: the recap, the download and the store are its record.
+    await b.input(cut.after);
+    await b.wait(async () => (await b.state()) === 'ended', 'the end of the session', { timeout: 90000 });
+    assert.deepEqual(await lastRecap(b, RECAP, 'Y'), texts, 'the recap is the whole game');
+    assert.deepEqual(await b.waitStored(RECORD, { expected: ex.expectedRecord }), ex.expectedRecord,
+      'the game that ended last is stored');
+    assert.deepEqual(await download(b, ex.expectedRecord.length), ex.expectedRecord, 'the download');
+  });
+}, { ...TWO_TABS, timeout: 240000 });
+
+// During a game Download gives the record so far with the block the program is filling, in
+// the record file's layout; at the game's end, the record.
+forEachBrowser('the download during a game is the record so far as a whole file', async (b) => {
+  const ex = new Example('03-two-people-typed-dice-game');
+  const texts = recordTexts(ex.expectedRecord);
+  const cut = cutAtContinue(ex, 8);
+  await b.open();
+  await b.waitQuestion(FIRST, -1);
+  assert.deepEqual(await downloadButton(b), { label: LAST_GAME, enabled: false }, 'nothing to download yet');
+  await b.input(cut.before.replace(/\n/g, '\r'));
+  await untilContinueWaits(b, cut.answered);
+  assert.deepEqual(await downloadButton(b), { label: SO_FAR, enabled: true });
+  const soFar = await recordOnScreen(b);
+  assert.deepEqual(soFar, texts.slice(0, soFar.length), 'the example\'s game so far');
+  const size = soFar.reduce((n, text) => n + text.length + 4, 0);
+  assert.ok(size > 128 && size % 128 !== 0, `part of a block pending: ${size} bytes`);
+  const whole = Math.ceil(size / 128) * 128;
+  const bytes = await download(b, whole);
+  assert.deepEqual(recordTexts(bytes, { finished: false }), soFar, 'the texts so far, none cut');
+  assert.ok(bytes.subarray(size).every((x) => x === 26), 'the last block filled with 26s');
+
+  await b.input(cut.after);
+  await b.wait(async () => (await b.state()) === 'ended', 'the end of the session', { timeout: 90000 });
+  assert.deepEqual(await downloadButton(b), { label: LAST_GAME, enabled: true });
+  assert.deepEqual(await download(b, ex.expectedRecord.length), ex.expectedRecord, 'the game\'s record');
+});
 
 // A game in progress is resumed after a reload by replaying it on the files it began with;
 // its SVDK, done again by the replay, does not roll back the save another tab made since.

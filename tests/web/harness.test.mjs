@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The harness's own checks, without a browser: the record file's layout check refuses each
-// kind of fault and takes the example records; the transcript's masking covers the notice
+// kind of fault and takes the example records, and the record worked out from a game's
+// screen is the example sessions' record; the transcript's masking covers the notice
 // lines and a fatal report's address and nothing else; an example's questions are found after
 // their prompts and after a refusal.
 
@@ -8,7 +9,8 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-  Example, INSTR_TITLE, NOTICE, REPEAT_Q, TITLE, examples, finishedRecord, mask, recordTexts,
+  Example, INSTR_TITLE, NOTICE, REPEAT_Q, TITLE, examples, finishedRecord, mask, recordFromScreen,
+  recordTexts,
 } from './harness/index.mjs';
 
 // A record file of texts, its last block filled with bytes of 26.
@@ -25,6 +27,31 @@ test('the record layout check takes a well-formed record and the examples\'', ()
   for (const ex of examples()) {
     if (ex.ends) assert.ok(finishedRecord(ex.expectedRecord), `${ex.name}: a finished record`);
   }
+});
+
+test('the record layout check of a game still going on takes no result line', () => {
+  const soFar = GOOD.slice(0, -1);
+  assert.deepEqual(recordTexts(record(soFar), { finished: false }), soFar);
+  assert.throws(() => recordTexts(record(soFar)), /the last line is no result line/);
+  assert.throws(() => recordTexts(record(GOOD), { finished: false }), /a result line "Q-WINS 2 PTS" before the end/);
+  assert.throws(() => recordTexts(record(soFar).subarray(0, 64), { finished: false }), /not a positive multiple/);
+});
+
+// The example sessions' screens give their records: moves typed, moves shown, blocked turns,
+// a double accepted and the win, of people and of the computer.
+test('the record worked out from a game\'s screen is the example\'s record', () => {
+  for (const name of ['03-two-people-typed-dice-game', '04-against-the-computer-level-2']) {
+    const ex = new Example(name);
+    assert.deepEqual(recordFromScreen(ex.lines), recordTexts(ex.expectedRecord), name);
+  }
+  // A game's screen cut short: the record so far.
+  const ex = new Example('04-against-the-computer-level-2');
+  const lines = ex.lines;
+  const cut = lines.findIndex((l) => l.startsWith('COMPUTER DOUBLES.'));
+  const texts = recordTexts(ex.expectedRecord);
+  const soFar = recordFromScreen(lines.slice(0, cut + 1));
+  assert.ok(soFar.length > 10 && soFar[soFar.length - 1] === 'CO-DOUB', 'up to the double accepted');
+  assert.deepEqual(soFar, texts.slice(0, soFar.length));
 });
 
 test('the record layout check refuses each fault', async (t) => {

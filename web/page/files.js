@@ -7,21 +7,43 @@
 // The store: database "zarn-files", object store "files", one record per file:
 //   { name: 'DORIVOSV.DAT', bytes: Uint8Array, version: 'unique text', stamp: ms since 1970 }
 // A record's version changes at every store of it (a text no other store gives), so a tab
-// knows whether anybody stored the file since this tab last read or stored it.
+// knows whether anybody stored the file since this tab last read or stored it. The record
+// file's record says what game it is of: ended: ms since 1970, when its game ended, or
+// inProgress: true, its game still going on (one with neither, kept by an earlier edition,
+// counts as a game that ended before any other).
 //
 // What a tab stores, at each question and at the program's end, is what it changed in its
 // folder since it last read or stored the file, and only that:
 //   - a file this tab made anew (created, or replaced by a rename, as SVDK does) is stored
 //     over whatever is there: the latest to write a file wins, as on a disk;
-//   - a file this tab only wrote more into (the record while a game goes on) is stored only
-//     if nobody stored it since; if somebody did, theirs replaced the file, and this tab's
-//     copy is the one a disk would have unlinked under the open file: the tab takes theirs
-//     (its open file goes on writing to a copy that is no longer in the folder);
+//   - a file this tab only wrote more into is stored only if nobody stored it since; if
+//     somebody did, theirs replaced the file, and this tab's copy is the one a disk would
+//     have unlinked under the open file: the tab takes theirs;
 //   - a file this tab deleted is deleted only if nobody stored it since.
 // Before the program takes each line, the files other tabs stored since are brought into the
 // folder; a BroadcastChannel tells the other tabs which files a store changed, so a tab reads
 // only those (without BroadcastChannel it reads every file before each line). Everything a
 // tab does with the store runs in order, one step after the other.
+//
+// The record file, DORIVORC.DAT, goes its own way: the program makes it anew at every game's
+// start, and a game's record is that game's whatever the other tabs do.
+//   - A tab's own record: from the moment its program first makes the record (a game
+//     starts), the record in the tab's folder is the tab's own: its game's while the game
+//     goes on, then, once the game has ended, that game's, until the program makes the next
+//     (Play again keeps it; a page loaded anew, or a run started over after a replay gone
+//     astray, has none until its first game starts). Another tab's record never comes into
+//     a folder holding the tab's own; into one that holds none (the program not yet at a
+//     game) the stored record comes in as any file does. So the recap, LIST during the game
+//     and the download always show the tab's own game.
+//   - What the store holds: the record of the game that ended last. A game's record is
+//     stored, finished, when the game ends (the program closes it), with the time it ended,
+//     over a record of a game in progress and over a finished one that ended before it, not
+//     over one that ended after it. A record of a game in progress is stored (as it is on
+//     the page's disk, whole blocks) only where the store holds none or one of another game
+//     in progress, never over a finished one (this tab's own last game's included).
+// The program tells its record's pending block, the bytes not yet written to the file, and
+// whether the record is open (recordPending); while a game's record is being written its
+// download is the record so far as a whole file: the file, the pending block and its fill.
 //
 // A store the browser refuses, aborts or finds over quota never stops the game: the files go
 // on living in the page's memory, and the page is told (storage('not kept')) until a later
@@ -34,9 +56,9 @@
 // database then goes.
 //
 // API:
-//   const files = new Files({ storage(state, error), stored() })
+//   const files = new Files({ storage(state, error), stored(), record() })
 //       state: 'kept' | 'not kept' | 'unavailable', told when it changes; stored() after each
-//       files.store() has finished.
+//       files.store() has finished; record() when recordInProgress() or hasRecord() changes.
 //   await files.open(program)              makes the run's folder /zarn in the program (the
 //                                          run's Emscripten module), fills it with the stored
 //                                          files and makes it the current folder
@@ -50,7 +72,15 @@
 //   files.beforeLine()                     null, or a Promise while the folder is brought up
 //                                          to date with what other tabs stored
 //   files.mustReadIn()                     whether beforeLine() has that to do
-//   files.recordBytes()                    DORIVORC.DAT of the current run, or null
+//   files.recordPending(bytes, open)       the program's record: its pending block, and
+//                                          whether it is open (a game's record being written)
+//   files.recordBytes()                    the record file to download, or null: the tab's
+//                                          own game's so far while it is being written (the
+//                                          pending block in, filled to a whole block), else
+//                                          DORIVORC.DAT as the folder holds it
+//   files.hasRecord()                      whether there is a record to download (an empty
+//                                          one included: a game with nothing recorded yet)
+//   files.recordInProgress()               whether a game's record is being written
 //   files.live({ opened })                 a Promise: the run opened on scratch reads and
 //                                          writes the store from now on; where the store
 //                                          changed since the run began, its file wins (see
@@ -66,6 +96,10 @@ import { Connection, deleteDatabase, openExisting, request, transaction } from '
 
 const FILES_DIR = '/zarn';
 export const RECORD_FILE = 'DORIVORC.DAT';
+// The record file's layout: whole blocks, the last one filled with bytes of value 26.
+const RECORD_BLOCK = 128;
+const FILL_BYTE = 26;
+const NO_BYTES = new Uint8Array(0);
 
 const DB_NAME = 'zarn-files';
 const DB_VERSION = 1;
@@ -102,8 +136,37 @@ function newVersion() {
   return `${tabId}-${versionCount}`;
 }
 
-function fileRecord(name, bytes) {
-  return { name, bytes, version: newVersion(), stamp: Date.now() };
+// more: what else the record says (the record file's ended or inProgress).
+function fileRecord(name, bytes, more = {}) {
+  return { name, bytes, version: newVersion(), stamp: Date.now(), ...more };
+}
+
+// When the game of a stored record file ended: 0 for one that says nothing (an earlier
+// edition's).
+function endedAt(record) {
+  return typeof record.ended === 'number' ? record.ended : 0;
+}
+
+// Whether a tab stores its own record: candidate is { inProgress: true } for the record of its
+// game in progress, { ended } for the one of its game that ended, null for nothing to store;
+// stored is the store's record now (null when there is none). 'put' or 'none'. Exported for
+// the tests.
+export function decideOwnRecord(candidate, stored) {
+  if (!candidate) return 'none';
+  if (!stored) return 'put';
+  const storedFinished = stored.inProgress !== true;
+  if (candidate.inProgress) return storedFinished ? 'none' : 'put';
+  return storedFinished && endedAt(stored) > candidate.ended ? 'none' : 'put';
+}
+
+// The record so far as a whole record file: the blocks written (written, whole blocks), the
+// pending block after them, and the fill of the last block. Exported for the tests.
+export function recordSoFar(written, pending) {
+  const bytes = new Uint8Array(written.length + Math.ceil(pending.length / RECORD_BLOCK) * RECORD_BLOCK);
+  bytes.fill(FILL_BYTE);
+  bytes.set(written);
+  bytes.set(pending, written.length);
+  return bytes;
 }
 
 // One transaction over the store: work(store) makes its requests (idb.js's transaction).
@@ -231,9 +294,10 @@ export function decide(local, base, stored, writing) {
 }
 
 export class Files {
-  constructor({ storage = () => {}, stored = () => {} } = {}) {
+  constructor({ storage = () => {}, stored = () => {}, record = () => {} } = {}) {
     this.tellStorage = storage;
     this.stored = stored;
+    this.tellRecord = record;
     this.state = 'kept';
     this.program = null;
     this.scratch = false;
@@ -244,6 +308,13 @@ export class Files {
     this.persistAsked = false;
     this.markEverything = false;  // every file to be read before the next line
     this.scratchFiles = new Map();
+    // The tab's own record (see the opening comment), null while the folder holds none:
+    //   open      its game's record is being written; pending: the program's pending block
+    //   finished  { bytes, ended, settled } of its last game that ended: the record as the
+    //             program closed it, when, and whether the store has it or one that ended later
+    //   progress  the bytes of the game in progress last stored (or found not to be stored)
+    this.own = null;
+    this.recordTold = { open: false, has: false };
     this.channel = null;
     try {
       this.channel = new BroadcastChannel(CHANNEL);
@@ -260,7 +331,12 @@ export class Files {
 
   othersStored(message) {
     const names = message && Array.isArray(message.names) ? message.names : [];
-    for (const name of names) if (isFileName(name)) this.marked.add(name);
+    for (const name of names) if (isFileName(name) && !this.keepsOwn(name)) this.marked.add(name);
+  }
+
+  // Whether the folder's file of that name is the tab's own record, which nothing comes over.
+  keepsOwn(name) {
+    return name === RECORD_FILE && this.own !== null;
   }
 
   markAll() {
@@ -292,6 +368,7 @@ export class Files {
     program.FS.mkdir(FILES_DIR);
     const previous = this.scratch ? null : this.program;
     const previousBase = this.base;
+    if (!previous || scratch) this.own = null;
     this.program = program;
     this.base = new Map();
     this.marked.clear();
@@ -389,9 +466,11 @@ export class Files {
     const local = new Map();
     if (writing) {
       for (const name of new Set([...this.base.keys(), ...localNames(program)])) {
+        if (this.keepsOwn(name)) continue;
         const file = localFile(program, name);
         if (!unchangedSince(file, this.base.get(name))) names.add(name);
       }
+      if (this.ownRecordToStore(program)) names.add(RECORD_FILE);
     }
     if (names.size === 0 && !everything) return;
     const db = await this.connect();
@@ -400,10 +479,14 @@ export class Files {
     try {
       await inStore(db, writing ? 'readwrite' : 'readonly', (store) => {
         const look = (name, stored) => {
+          const record = recordBytes(stored) ? stored : null;
+          if (this.keepsOwn(name)) {
+            if (writing) this.lookAtOwnRecord(program, store, record, decisions);
+            return;
+          }
           const file = local.has(name) ? local.get(name) : localFile(program, name);
           local.set(name, file);
           const base = this.base.get(name);
-          const record = recordBytes(stored) ? stored : null;
           const what = decide(file, base, record, writing);
           if (what === 'put') {
             const put = fileRecord(name, file.bytes);
@@ -438,7 +521,7 @@ export class Files {
       return;
     }
     this.apply(program, decisions);
-    const changed = decisions.filter((d) => d.what !== 'take').map((d) => d.name);
+    const changed = decisions.filter((d) => ['put', 'delete', 'put own'].includes(d.what)).map((d) => d.name);
     if (writing) this.setState('kept');
     if (changed.length > 0) {
       this.channel?.postMessage({ names: changed });
@@ -446,10 +529,42 @@ export class Files {
     }
   }
 
+  // What the tab has to store of its own record: its last game that ended, unless the store
+  // has it (or one that ended later), else its game in progress where its file changed since
+  // last looked at; null for nothing.
+  ownRecordToStore(program) {
+    const own = this.own;
+    if (!own) return null;
+    if (own.finished && !own.finished.settled) {
+      return { bytes: own.finished.bytes, ended: own.finished.ended, finished: own.finished };
+    }
+    if (!own.open) return null;
+    const file = localFile(program, RECORD_FILE);
+    if (!file || (own.progress && sameBytes(own.progress, file.bytes))) return null;
+    return { bytes: file.bytes, inProgress: true };
+  }
+
+  // In a store's transaction: the tab's own record put where decideOwnRecord says.
+  lookAtOwnRecord(program, store, stored, decisions) {
+    const candidate = this.ownRecordToStore(program);
+    if (!candidate) return;
+    if (decideOwnRecord(candidate, stored) === 'put') {
+      const more = candidate.inProgress ? { inProgress: true } : { ended: candidate.ended };
+      const put = fileRecord(RECORD_FILE, candidate.bytes, more);
+      store.put(put);
+      decisions.push({ name: RECORD_FILE, what: 'put own', candidate });
+    } else {
+      decisions.push({ name: RECORD_FILE, what: 'left', candidate });
+    }
+  }
+
   apply(program, decisions) {
     if (program !== this.program) return;
-    for (const { name, what, record, file } of decisions) {
-      if (what === 'put') {
+    for (const { name, what, record, file, candidate } of decisions) {
+      if (what === 'put own' || what === 'left') {
+        if (candidate.finished) candidate.finished.settled = true;
+        else if (this.own) this.own.progress = candidate.bytes;
+      } else if (what === 'put') {
         this.base.set(name, { version: record.version, node: file.node, bytes: file.bytes });
       } else if (what === 'delete') {
         this.base.delete(name);
@@ -507,6 +622,7 @@ export class Files {
       }
       const same = (a, b) => (a && b ? sameBytes(a.bytes, b.bytes) : !a && !b);
       for (const name of new Set([...stored.keys(), ...given.keys(), ...localNames(program)])) {
+        if (this.keepsOwn(name)) continue;  // stored as its game goes
         const local = localFile(program, name);
         const kept = stored.get(name) ?? null;
         const start = given.get(name) ?? null;
@@ -522,10 +638,47 @@ export class Files {
     });
   }
 
-  // The record file of the current run, or null.
+  // The program's record: its pending block (bytes, a copy) and whether it is open. A record
+  // closed is a game ended: its record is kept as it is then, to be stored.
+  recordPending(bytes, open) {
+    if (!this.program) return;
+    if (!this.own) this.own = { open: false, pending: NO_BYTES, finished: null, progress: null };
+    const own = this.own;
+    const wasOpen = own.open;
+    own.open = open;
+    own.pending = open ? bytes : NO_BYTES;
+    if (wasOpen && !open) {
+      const file = localFile(this.program, RECORD_FILE);
+      own.finished = { bytes: file ? file.bytes : NO_BYTES, ended: Date.now(), settled: false };
+    } else if (open && !wasOpen) {
+      own.progress = null;
+    }
+    this.marked.delete(RECORD_FILE);
+    const told = { open, has: this.hasRecord() };
+    if (told.open !== this.recordTold.open || told.has !== this.recordTold.has) {
+      this.recordTold = told;
+      this.tellRecord();
+    }
+  }
+
+  recordInProgress() {
+    return this.program !== null && this.own !== null && this.own.open;
+  }
+
+  // The record file to download (see the API above), or null.
   recordBytes() {
     if (!this.program) return null;
     const file = localFile(this.program, RECORD_FILE);
-    return file ? file.bytes : null;
+    if (!this.recordInProgress() || this.own.pending.length === 0) return file ? file.bytes : null;
+    return recordSoFar(file ? file.bytes : NO_BYTES, this.own.pending);
+  }
+
+  hasRecord() {
+    if (!this.program) return false;
+    try {
+      return this.program.FS.isFile(this.program.FS.stat(`${FILES_DIR}/${RECORD_FILE}`).mode);
+    } catch {
+      return false;
+    }
   }
 }

@@ -69,8 +69,12 @@ window.zarnTerminal = term;
 const keyActivity = manageCursorBlink(term);
 window.zarnStoredFiles = storedFiles;
 
+// The download's label says what it gives (files.recordBytes()).
 function updateDownload() {
-  downloadButton.disabled = files.recordBytes() === null;
+  const label = files.recordInProgress()
+    ? 'Download the record of this game so far' : 'Download the record of the last game';
+  if (downloadButton.textContent !== label) downloadButton.textContent = label;
+  downloadButton.disabled = !files.hasRecord();
 }
 
 // What the browser does with the files, on a line of its own under #status (which shows the
@@ -90,6 +94,7 @@ const files = new Files({
     storageLine.hidden = state === 'kept';
   },
   stored: updateDownload,
+  record: updateDownload,
 });
 
 function showEnd() {

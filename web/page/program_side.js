@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page as the program sees it. The program reaches the page through Module.zarnPage
 // (src/terminal/browser_terminal.cpp): its output, its questions, the first key of each
-// answer, the lines, and its end. Live, the lines are those the player finished, in order,
+// answer, the lines, its record file's pending block, and its end. Live, the lines are those the player finished, in order,
 // typed at their question or ahead of it (the typed-line queue, TypedLines); while a run
 // replays its journal they come from the journal (replay.js), and the output goes to the
 // replay's screen instead of the terminal. Either way the run's transcript (transcript.js)
@@ -200,6 +200,11 @@ export class ProgramSide {
         run.journal.add(run.checks, line.bytes, line.drawn, run.digest);
         reader.lineTaken(line.typedAhead);
         return { bytes: line.bytes, typedAhead: line.typedAhead };
+      },
+      // The record file's pending block and whether the record is open, for the download of
+      // the record so far (files.js).
+      recordPending: (bytes, open) => {
+        if (!run.gone) files.recordPending(bytes, open);
       },
       programEnded: (status) => {
         if (run.gone) return;

@@ -31,6 +31,8 @@ export async function anotherTab(b) {
     if (driver.closed) return;
     driver.closed = true;
     await page.close({ runBeforeUnload: false });
+    // Chromium forgets the download folder with the session of the tab that set it last.
+    if (first.downloadHere) await first.downloadHere();
   });
 }
 

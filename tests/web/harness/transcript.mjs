@@ -155,8 +155,9 @@ const RECORD_TEXT = /^[^\r\n]{0,2}-(\d+>\d+|BLKD|DOUB|WINS \d+ PTS)$/;
 
 // The texts of a finished record file (a Buffer), after checking its layout: whole 128-byte
 // blocks; quoted lines ending in CR LF, each text one of the record's forms and the last one
-// the result; then only bytes of 26, less than a block of them. Throws on a fault.
-export function recordTexts(bytes) {
+// the result; then only bytes of 26, less than a block of them. Throws on a fault. With
+// { finished: false }, the record of a game still going on: no result line at all.
+export function recordTexts(bytes, { finished = true } = {}) {
   const data = (bytes ?? Buffer.alloc(0)).toString('latin1');
   const problems = [];
   if (!data.length || data.length % 128) problems.push(`length ${data.length} is not a positive multiple of 128`);
@@ -176,9 +177,9 @@ export function recordTexts(bytes) {
   if (fill.length >= 128) problems.push(`${fill.length} fill bytes, a whole block or more`);
   texts.forEach((text, n) => {
     if (!RECORD_TEXT.test(text)) problems.push(`line ${n + 1} ${JSON.stringify(text)} is no record text`);
-    else if (text.includes('-WINS ') && n !== texts.length - 1) problems.push(`a result line ${JSON.stringify(text)} before the end`);
+    else if (text.includes('-WINS ') && (n !== texts.length - 1 || !finished)) problems.push(`a result line ${JSON.stringify(text)} before the end`);
   });
-  if (!problems.length && (!texts.length || !texts[texts.length - 1].includes('-WINS '))) {
+  if (finished && !problems.length && (!texts.length || !texts[texts.length - 1].includes('-WINS '))) {
     problems.push('the last line is no result line');
   }
   if (problems.length) throw new Error(`record file not well formed: ${problems.join('; ')}`);
@@ -193,4 +194,36 @@ export function finishedRecord(bytes) {
   } catch {
     return false;
   }
+}
+
+// The texts a game's record holds, worked out from the game's screen (its logical lines,
+// from before the game's first turn): in a board picture's right-hand panel, a turn's
+// "NAME'S ROLL IS ..." or "NAME'S DICE ROLL IS ..." names the mover, each move typed ("YOUR
+// MOVE IS FROM,TO (##,##)?  24,20") or the computer's ("MY MOVE IS FROM 24 TO 20") is
+// NA-24>20, "ALL LEGAL MOVES NOW BLOCKED" NA-BLKD; a double accepted ("NAME DOUBLES. ACCEPT
+// (YES OR NO)?  Y") is the doubler's NA-DOUB and the win line "NAME WINS n GAME POINT(S)!"
+// NA-WINS n PTS, NA the name's first two characters. For games whose moves are typed or the
+// computer's, none refused (not the moves AUTO makes for a player).
+export function recordFromScreen(lines) {
+  const texts = [];
+  let mover = null;
+  const who = (name) => name.slice(0, 2);
+  for (const line of lines) {
+    const panel = /^(\d\d {2}| {32})/.test(line) ? line.slice(32) : null;
+    let m;
+    if (panel !== null) {
+      if ((m = /^(.+?)'S (?:DICE )?ROLL IS /.exec(panel))) {
+        mover = m[1];
+      } else if ((m = /^YOUR MOVE IS FROM,TO \(##,##\)\?\s+\D*(\d+)\D+(\d+)/.exec(panel))
+        || (m = /^MY MOVE IS FROM\s*(\d+) TO\s*(\d+)/.exec(panel))) {
+        texts.push(`${who(mover)}-${Number(m[1])}>${Number(m[2])}`);
+      }
+      if (panel.includes('ALL LEGAL MOVES NOW BLOCKED')) texts.push(`${who(mover)}-BLKD`);
+    } else if ((m = /^(.+) DOUBLES\. ACCEPT \(YES OR NO\)\?\s+Y/i.exec(line))) {
+      texts.push(`${who(m[1])}-DOUB`);
+    } else if ((m = /^(.+) WINS (\d+) GAME POINT\(S\)!$/.exec(line))) {
+      texts.push(`${who(m[1])}-WINS ${m[2]} PTS`);
+    }
+  }
+  return texts;
 }

@@ -54,7 +54,13 @@ class ChromiumDriver extends PuppeteerDriver {
       this.record.errors.push(`uncaught: ${d.exception?.description ?? d.text}`);
     });
     await Promise.all([s.send('Network.enable'), s.send('Log.enable'), s.send('Runtime.enable')]);
-    await s.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: this.downloads });
+    await this.downloadHere();
+  }
+
+  // Downloads go to this driver's folder. The setting is the browser's, and lasts while the
+  // session that made it does: once another tab that made it since is closed, it is made again.
+  downloadHere() {
+    return this.session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: this.downloads });
   }
 
   cdp(method, params = {}) {
