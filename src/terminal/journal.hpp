@@ -39,6 +39,9 @@ class JournalTerminal final : public Terminal {
   bool inputWaiting() override;
   bool readsDescriptions() const override;
   void describe(std::string_view spoken) override;
+  void recordPending(std::string_view bytes, bool open) override {
+    inner_.recordPending(bytes, open);
+  }
 
   bool replaying() const { return replaying_; }
   // The replay wrote otherwise than the journal says: the run was stopped there.
