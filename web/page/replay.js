@@ -146,6 +146,7 @@ export function replayCheck(journal, instantiate) {
         digest = digestOf(digest, bytes);
       },
       describe: () => {},
+      recordPending: () => {},
       questionAsked: () => {
         if (over) return;
         const expected = at < entries.length ? entries[at][3] : journal.head.digest;
