@@ -92,7 +92,8 @@ struct Fixture {
 TEST(SavedGame, AGameKeptByEitherFrontEndGoesOnToTheSessionsEnd) {
   const std::vector<std::string> lines = exampleAnswers(kExampleName);
   const std::string expected = readFile(kExample / "expected-output.txt");
-  for (const Fixture& f : {Fixture{"terminal-first-move.zarn", 9}}) {
+  for (const Fixture& f :
+       {Fixture{"terminal-first-move.zarn", 9}, Fixture{"page-first-move.zarn", 9}}) {
     SCOPED_TRACE(f.file);
     ScratchDir dir;
     fs::copy_file(fs::path(ZARN_TEST_DATA) / "journals" / f.file, "game.zarn");

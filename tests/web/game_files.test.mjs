@@ -2,7 +2,7 @@
 // Saved games and transcripts (web/page/game_file.js, game_controls.js, transcript.js): Save
 // game in the middle of a game, New game, Open game of the saved file (chosen, and dropped
 // on the page): the game goes on at the same question with the same screen and comes to the
-// same end as one played straight through; the files the page refuses, each with its message
+// same end as one played straight through, and so does a game kept at a terminal; the files the page refuses, each with its message
 // and nothing touched; New game asking only during a game; the transcript of a session typed
 // ahead is the native program's output with LF line ends, and one typed at the questions
 // holds each answer after its question; the controls with the keyboard and their names.
@@ -14,7 +14,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { Example, RECORD, REPO, assertScreen, forEachBrowser, mask } from './harness/index.mjs';
+import { Example, RECORD, REPO, assertScreen, forEachBrowser, mask, rstrip } from './harness/index.mjs';
 import { readJournals, readRows } from './journal/page.mjs';
 import { answerConfirm, confirmsAsked, dropFile, focusedRing } from './game_files/page.mjs';
 import { GameFileRefused, gameFileText, readGameFile } from '../../web/page/game_file.js';
@@ -163,6 +163,42 @@ forEachBrowser('Save game mid-game, New game, Open game: the game goes on to its
     fs.rmSync(dir, { recursive: true, force: true });
   }
 }, { timeout: 180000 });
+
+// The game a terminal kept (tests/data/journals/about.txt: the fourth example's first nine
+// answers, each shown by the terminal as it was typed, hung up at the first move question),
+// opened in the page: it goes on at that question with the session's screen so far, and the
+// rest of the answers typed ahead bring the session's own end and record.
+forEachBrowser('Open game of a game kept at a terminal: the session goes on to its end', async (b) => {
+  const ex = new Example('04-against-the-computer-level-2');
+  const kept = 9;
+  const file = path.join(REPO, 'tests', 'data', 'journals', 'terminal-first-move.zarn');
+  const doc = JSON.parse(fs.readFileSync(file, 'utf8'));
+  assert.deepEqual(doc.lines.map((l) => [l[1], l[2]]), ex.answers.slice(0, kept).map((a) => [a, 'typed']),
+    'the file holds the first answers, shown by the terminal');
+  const asked = ex.questions()[kept];
+  assert.ok(asked.prompt.endsWith(`${MOVE_QUESTION}  `), 'the next answer is a move');
+
+  await b.open();
+  await b.waitQuestion(FIRST_QUESTION, -1);
+  await b.chooseFile('#open-game', file);
+  await said(b, /was opened\./, 'the game opened');
+  await b.wait(async () => (await b.state()) === 'running', 'the opened game running');
+  const { index } = await b.waitQuestion(MOVE_QUESTION, -1);
+  assert.equal(index, asked.index, 'the move question where the session asks it');
+  assertScreen(await b.screen(), [...ex.lines.slice(0, asked.index), rstrip(asked.prompt)],
+    'the screen at the move question');
+  assert.equal((await journalHolds(b, kept)).digest, doc.digest, 'the digest at that question, as the terminal had it');
+
+  await b.evaluate((text) => window.zarnTypeAhead(text), ex.answers.slice(kept).map((a) => `${a}\n`).join(''));
+  await b.wait(async () => (await b.state()) === 'ended', 'the end of the session', { timeout: 60000 });
+  assertScreen(await b.screen(), ex.lines, 'the whole session');
+  assert.deepEqual(await b.waitStored(RECORD, { expected: ex.expectedRecord }), ex.expectedRecord,
+    'DORIVORC.DAT as the page stores it');
+  b.clearDownloads();
+  await b.wait(async () => (await b.element('#download'))?.enabled, '#download to be enabled');
+  await b.click('#download');
+  assert.deepEqual((await b.waitDownload(/^DORIVORC\.DAT$/)).bytes, ex.expectedRecord, 'DORIVORC.DAT downloaded');
+}, { timeout: 120000 });
 
 // A saved game changed as each kind of fault has it: [what, the file's bytes from the saved
 // document's text and its JSON, what the page says].

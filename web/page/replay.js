@@ -169,6 +169,8 @@ export function replayCheck(journal, instantiate) {
         const [, bytes, drawn] = entries[at++];
         return { bytes, typedAhead: drawn === null };
       },
+      // (a program that keeps no files: its record's pending block goes nowhere)
+      recordPending: () => {},
       programEnded: () => {
         if (!over) done(at + 1);
       },
