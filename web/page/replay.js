@@ -146,7 +146,6 @@ export function replayCheck(journal, instantiate) {
         digest = digestOf(digest, bytes);
       },
       describe: () => {},
-      recordPending: () => {},
       questionAsked: () => {
         if (over) return;
         const expected = at < entries.length ? entries[at][3] : journal.head.digest;
