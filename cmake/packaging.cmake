@@ -10,6 +10,11 @@
 install(TARGETS zarn RUNTIME DESTINATION bin)
 install(FILES doc/zarn.6 DESTINATION share/man/man6)
 
+add_library(zarn_icon STATIC desktop/icon_svg.cpp desktop/png_file.cpp)
+target_include_directories(zarn_icon PUBLIC desktop)
+add_executable(zarn_icon_png desktop/render_icon.cpp)
+target_link_libraries(zarn_icon_png PRIVATE zarn_icon)
+
 set(CPACK_PACKAGE_NAME zarn)
 set(CPACK_PACKAGE_CONTACT
     "ZARN BACKGAMMON maintainers <maintainers@users.noreply.c-seed-1bb8d186.example>")
