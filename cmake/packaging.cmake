@@ -6,9 +6,50 @@
 # made from a separate install component, debian, which no plain install touches: the program
 # in /usr/games as Debian keeps games, the manual page gzipped, and the copyright file and
 # changelog that every Debian package carries in /usr/share/doc/zarn.
+#
+# Both put the game on the desktop alike (desktop/): its desktop entry in share/applications,
+# its AppStream metainfo in share/metainfo and its icon in the hicolor theme, as the page's
+# SVG and as PNGs at 48, 64, 128 and 256 pixels that the build draws from it with
+# zarn_icon_png (standard C++, so that no drawing program is needed).
 
 install(TARGETS zarn RUNTIME DESTINATION bin)
 install(FILES doc/zarn.6 DESTINATION share/man/man6)
+
+# The desktop's name for the game: the desktop entry's, the metainfo's and the icon's.
+set(ZARN_APP_ID io.github.zarn.backgammon)
+set(ZARN_ICON_SIZES 48 64 128 256)
+add_library(zarn_icon STATIC desktop/icon_svg.cpp desktop/png_file.cpp)
+target_include_directories(zarn_icon PUBLIC desktop)
+add_executable(zarn_icon_png desktop/render_icon.cpp)
+target_link_libraries(zarn_icon_png PRIVATE zarn_icon)
+set(ZARN_ICON_DIR ${PROJECT_BINARY_DIR}/icons)
+set(ZARN_ICON_PNGS)
+foreach(size ${ZARN_ICON_SIZES})
+  set(png ${ZARN_ICON_DIR}/${ZARN_APP_ID}-${size}.png)
+  add_custom_command(
+    OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZARN_ICON_DIR}
+    COMMAND zarn_icon_png ${PROJECT_SOURCE_DIR}/web/icon.svg ${size} ${png}
+    DEPENDS zarn_icon_png ${PROJECT_SOURCE_DIR}/web/icon.svg
+    COMMENT "Drawing the ${size}x${size} icon"
+    VERBATIM)
+  list(APPEND ZARN_ICON_PNGS ${png})
+endforeach()
+add_custom_target(zarn_icons ALL DEPENDS ${ZARN_ICON_PNGS})
+
+# The desktop entry, the metainfo and the icons, under the prefix of the install given
+# (ARGN: the install rules' component).
+function(zarn_install_desktop_files)
+  install(FILES desktop/${ZARN_APP_ID}.desktop DESTINATION share/applications ${ARGN})
+  install(FILES desktop/${ZARN_APP_ID}.metainfo.xml DESTINATION share/metainfo ${ARGN})
+  install(FILES web/icon.svg DESTINATION share/icons/hicolor/scalable/apps
+          RENAME ${ZARN_APP_ID}.svg ${ARGN})
+  foreach(size ${ZARN_ICON_SIZES})
+    install(FILES ${ZARN_ICON_DIR}/${ZARN_APP_ID}-${size}.png
+            DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME ${ZARN_APP_ID}.png ${ARGN})
+  endforeach()
+endfunction()
+zarn_install_desktop_files()
 
 set(CPACK_PACKAGE_NAME zarn)
 set(CPACK_PACKAGE_CONTACT
@@ -64,5 +105,6 @@ install(FILES cmake/debian/copyright ${ZARN_DEB_DIR}/changelog.Debian.gz
         DESTINATION share/doc/zarn COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES cmake/debian/lintian-overrides DESTINATION share/lintian/overrides RENAME zarn
         COMPONENT debian EXCLUDE_FROM_ALL)
+zarn_install_desktop_files(COMPONENT debian EXCLUDE_FROM_ALL)
 
 include(CPack)

@@ -1,13 +1,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs the build into a scratch prefix and checks that the tree holds the program and
-# its manual page.
+# Installs the build into a scratch prefix and checks that the tree holds the program, its
+# manual page, and the desktop entry, metainfo and icons (each PNG of the size its folder
+# names, read from the IHDR chunk) under share/.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(file bin/zarn share/man/man6/zarn.6)
+set(app_id io.github.zarn.backgammon)
+set(icon_sizes 48 64 128 256)
+set(files bin/zarn share/man/man6/zarn.6 share/applications/${app_id}.desktop
+          share/metainfo/${app_id}.metainfo.xml share/icons/hicolor/scalable/apps/${app_id}.svg)
+foreach(size ${icon_sizes})
+  list(APPEND files share/icons/hicolor/${size}x${size}/apps/${app_id}.png)
+endforeach()
+foreach(file ${files})
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "the install tree lacks ${file}")
   endif()
@@ -16,4 +24,20 @@ file(SIZE ${PREFIX}/share/man/man6/zarn.6 size)
 if(size LESS 1000)
   message(FATAL_ERROR "the installed manual page is too short (${size} bytes)")
 endif()
+foreach(size ${icon_sizes})
+  set(png ${PREFIX}/share/icons/hicolor/${size}x${size}/apps/${app_id}.png)
+  # The signature, IHDR's length and name, then its width and height, big-endian.
+  file(READ ${png} header LIMIT 24 HEX)
+  string(SUBSTRING "${header}" 0 32 start)
+  if(NOT start STREQUAL "89504e470d0a1a0a0000000d49484452")
+    message(FATAL_ERROR "${png} does not start as a PNG file does: ${header}")
+  endif()
+  string(SUBSTRING "${header}" 32 8 width)
+  string(SUBSTRING "${header}" 40 8 height)
+  math(EXPR width "0x${width}")
+  math(EXPR height "0x${height}")
+  if(NOT width EQUAL size OR NOT height EQUAL size)
+    message(FATAL_ERROR "${png} is ${width}x${height}, not ${size}x${size}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${PREFIX})

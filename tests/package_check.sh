@@ -4,16 +4,26 @@
 #
 #   package_check.sh deb     CPACK BUILD_DIR SOURCE_DIR SCRATCH
 #   package_check.sh lintian SCRATCH
+#   package_check.sh desktop SOURCE_DIR SCRATCH
 #
-# "deb" makes the package with CPack into SCRATCH, checks its file list and control fields,
-# unpacks it and plays an example session with the unpacked program. "lintian" runs lintian
-# on the package that "deb" left in SCRATCH, and exits 77 (skipped) when lintian is missing.
+# "deb" makes the package with CPack into SCRATCH, checks its file list and control fields
+# and the desktop entry, metainfo and icons in it, unpacks it and plays an example session
+# with the unpacked program. "lintian" runs lintian on the package that "deb" left in
+# SCRATCH, and exits 77 (skipped) when lintian is missing. "desktop" runs the desktop's own
+# checkers on the package that "deb" unpacked: desktop-file-validate on the desktop entry,
+# appstreamcli on the metainfo, and rsvg-convert's drawing of the page's icon against each
+# PNG; it installs desktop-file-utils, appstream and librsvg2-bin with apt-get where they
+# are missing, and exits 77 (skipped, after the checks it could run) when that cannot be done.
 set -euo pipefail
 
 fail() {
   echo "package check: $*" >&2
   exit 1
 }
+
+# The desktop's name for the game, as cmake/packaging.cmake sets it, and the icon's sizes.
+app_id=io.github.zarn.backgammon
+icon_sizes=(48 64 128 256)
 
 mode=${1:?mode}
 
@@ -25,8 +35,71 @@ if [[ $mode == lintian ]]; then
   fi
   debs=("$scratch"/out/zarn_*.deb)
   [[ -f ${debs[0]} ]] || fail "no package in $scratch/out (the package_deb test makes it)"
-  # Errors fail the test; warnings and the rest are shown.
-  lintian --fail-on error --display-info "${debs[0]}"
+  # Errors fail the test; warnings and the rest are shown, down to the pedantic tags.
+  status=0
+  report=$(lintian --fail-on error --display-info --pedantic "${debs[0]}") || status=$?
+  [[ -z $report ]] || echo "$report"
+  ((status == 0)) || fail "lintian found errors"
+  # Not one tag, of any kind, of the desktop entry, the metainfo or the icons.
+  desktop_tags=$(grep -E 'usr/share/(applications|metainfo|icons)/|: (desktop|appstream|menu|icon|image)-' \
+    <<<"$report" || true)
+  [[ -z $desktop_tags ]] || fail "lintian on the desktop files: $desktop_tags"
+  exit
+fi
+
+if [[ $mode == desktop ]]; then
+  source=${2:?source dir} scratch=${3:?scratch}
+  root=$scratch/root
+  [[ -d $root/usr ]] || fail "no unpacked package in $root (the package_deb test makes it)"
+  # The checkers, each with its Debian package.
+  declare -A packages=([desktop-file-validate]=desktop-file-utils [appstreamcli]=appstream
+    [rsvg-convert]=librsvg2-bin)
+  need=()
+  for tool in desktop-file-validate appstreamcli rsvg-convert; do
+    command -v "$tool" >/dev/null || need+=("${packages[$tool]}")
+  done
+  if ((${#need[@]})); then
+    if [[ $(id -u) -ne 0 ]]; then
+      echo "not root: apt-get cannot install ${need[*]}"
+    elif ! command -v apt-get >/dev/null; then
+      echo "no apt-get to install ${need[*]}"
+    else
+      echo "installing ${need[*]}"
+      { DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"; } \
+        >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log"; echo "apt-get failed"; }
+    fi
+  fi
+  missing=()
+  have() { command -v "$1" >/dev/null || { missing+=("$1"); false; }; }
+  entry=$root/usr/share/applications/$app_id.desktop
+  metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
+  if have desktop-file-validate; then
+    # It prints nothing for an entry without errors, warnings or hints.
+    report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
+    [[ -z $report ]] || fail "desktop-file-validate: $report"
+    echo "desktop-file-validate: nothing to say of $app_id.desktop"
+  fi
+  if have appstreamcli; then
+    # --strict fails on every issue above the pedantic ones, which are shown.
+    appstreamcli validate --no-net --strict --pedantic --explain "$metainfo" ||
+      fail "appstreamcli refuses the metainfo"
+  fi
+  if have rsvg-convert; then
+    mkdir -p "$scratch/rsvg"
+    for size in "${icon_sizes[@]}"; do
+      reference=$scratch/rsvg/$size.png
+      rsvg-convert -w "$size" -h "$size" -o "$reference" "$source/web/icon.svg" ||
+        fail "rsvg-convert cannot draw web/icon.svg"
+      /usr/bin/python3 "$source/tests/tools/png-pixels" compare \
+        "$root/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png" "$reference" ||
+        fail "the ${size}x$size icon is not web/icon.svg as rsvg-convert draws it"
+    done
+  fi
+  if ((${#missing[@]})); then
+    echo "${missing[*]} not there: those checks skipped"
+    exit 77
+  fi
   exit
 fi
 
@@ -72,16 +145,37 @@ drwxr-xr-x ./usr/
 drwxr-xr-x ./usr/games/
 -rwxr-xr-x ./usr/games/zarn
 drwxr-xr-x ./usr/share/
+drwxr-xr-x ./usr/share/applications/
+-rw-r--r-- ./usr/share/applications/io.github.zarn.backgammon.desktop
 drwxr-xr-x ./usr/share/doc/
 drwxr-xr-x ./usr/share/doc/zarn/
 -rw-r--r-- ./usr/share/doc/zarn/changelog.Debian.gz
 -rw-r--r-- ./usr/share/doc/zarn/copyright
+drwxr-xr-x ./usr/share/icons/
+drwxr-xr-x ./usr/share/icons/hicolor/
+drwxr-xr-x ./usr/share/icons/hicolor/128x128/
+drwxr-xr-x ./usr/share/icons/hicolor/128x128/apps/
+-rw-r--r-- ./usr/share/icons/hicolor/128x128/apps/io.github.zarn.backgammon.png
+drwxr-xr-x ./usr/share/icons/hicolor/256x256/
+drwxr-xr-x ./usr/share/icons/hicolor/256x256/apps/
+-rw-r--r-- ./usr/share/icons/hicolor/256x256/apps/io.github.zarn.backgammon.png
+drwxr-xr-x ./usr/share/icons/hicolor/48x48/
+drwxr-xr-x ./usr/share/icons/hicolor/48x48/apps/
+-rw-r--r-- ./usr/share/icons/hicolor/48x48/apps/io.github.zarn.backgammon.png
+drwxr-xr-x ./usr/share/icons/hicolor/64x64/
+drwxr-xr-x ./usr/share/icons/hicolor/64x64/apps/
+-rw-r--r-- ./usr/share/icons/hicolor/64x64/apps/io.github.zarn.backgammon.png
+drwxr-xr-x ./usr/share/icons/hicolor/scalable/
+drwxr-xr-x ./usr/share/icons/hicolor/scalable/apps/
+-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/io.github.zarn.backgammon.svg
 drwxr-xr-x ./usr/share/lintian/
 drwxr-xr-x ./usr/share/lintian/overrides/
 -rw-r--r-- ./usr/share/lintian/overrides/zarn
 drwxr-xr-x ./usr/share/man/
 drwxr-xr-x ./usr/share/man/man6/
 -rw-r--r-- ./usr/share/man/man6/zarn.6.gz
+drwxr-xr-x ./usr/share/metainfo/
+-rw-r--r-- ./usr/share/metainfo/io.github.zarn.backgammon.metainfo.xml
 EOF
 )
 listing=$(dpkg-deb -c "$deb")
@@ -118,6 +212,47 @@ copyright=$root/usr/share/doc/zarn/copyright
   fail "copyright is not in the machine-readable format"
 grep -qx 'License: GPL-3+' "$copyright" || fail "copyright names no GPL-3+ licence"
 grep -q '/usr/share/common-licenses/GPL-3' "$copyright" || fail "copyright does not point to GPL-3"
+
+# The desktop entry: the packaged program, in a terminal, with the packaged icon. Exec=zarn
+# finds /usr/games/zarn on Debian's PATH, which holds /usr/games.
+entry=$root/usr/share/applications/$app_id.desktop
+for line in '[Desktop Entry]' Type=Application Exec=zarn "Icon=$app_id" Terminal=true \
+  'Categories=Game;BoardGame;'; do
+  grep -qxF "$line" "$entry" || fail "the desktop entry lacks the line $line"
+done
+for key in Name Comment; do
+  grep -qE "^$key=.+" "$entry" || fail "the desktop entry has no $key"
+done
+grep -qE '^Keywords=.+;$' "$entry" || fail "the desktop entry has no Keywords ending with ;"
+# The metainfo names the desktop entry and the program as the package holds them, and this
+# version as its latest release, on the changelog's date.
+metainfo_fields=$(/usr/bin/python3 -c '
+import sys, xml.etree.ElementTree as tree
+root = tree.parse(sys.argv[1]).getroot()
+release = root.find("releases/release")
+print(root.get("type"), root.findtext("id"), root.findtext("launchable[@type=\"desktop-id\"]"),
+      root.findtext("provides/binary"), root.findtext("project_license"), release.get("version"),
+      release.get("date"), root.find("content_rating").get("type"))
+' "$root/usr/share/metainfo/$app_id.metainfo.xml") || fail "the metainfo cannot be read"
+changelog_date=$(sed -n 's/^ -- .*>  //p' <<<"$changelog")
+expected_fields="desktop-application $app_id $app_id.desktop zarn GPL-3.0-or-later ${version%-*}"
+expected_fields+=" $(date -u -d "$changelog_date" +%F) oars-1.1"
+[[ $metainfo_fields == "$expected_fields" ]] ||
+  fail "the metainfo says: $metainfo_fields; expected: $expected_fields"
+# The icon: the page's SVG as it is, and PNGs of the sizes their folders name.
+icons=$root/usr/share/icons/hicolor
+cmp "$icons/scalable/apps/$app_id.svg" "$source/web/icon.svg" || fail "the SVG icon is not web/icon.svg"
+for size in "${icon_sizes[@]}"; do
+  png=$icons/${size}x$size/apps/$app_id.png
+  # The PNG signature, then the IHDR chunk with the width and height, big-endian.
+  [[ $(od -An -tx1 -N16 "$png" | tr -d ' \n') == 89504e470d0a1a0a0000000d49484452 ]] ||
+    fail "$png does not start as a PNG file does"
+  read -r width height < <(od -An -tu1 -j16 -N8 "$png" |
+    awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
+  [[ $width == "$size" && $height == "$size" ]] || fail "$png is ${width}x$height, not ${size}x$size"
+  # Every chunk's CRC, the zlib stream and the rows, read whole.
+  /usr/bin/python3 "$source/tests/tools/png-pixels" size "$png" >/dev/null || fail "$png cannot be read"
+done
 
 # The unpacked program plays a whole game against the computer and writes its record file.
 example=$source/tests/data/examples/04-against-the-computer-level-2
