@@ -14,15 +14,12 @@ const FORCED = window.matchMedia('(forced-colors: active)');
 // The system's settings a theme depends on.
 const SYSTEM = ['(prefers-color-scheme: light)', '(prefers-contrast: more)', '(forced-colors: active)'];
 
-// xterm.js draws a selection colour given opaque at 30% over the background; given all but
-// opaque it draws it as it stands.
-function asDrawn(color) {
-  return `${color}fe`;
-}
-
+// #rrggbb, or #rrggbbaa where the colour is translucent, of a colour as the browser computes
+// it (rgb(), rgba()).
 function hex(cssColor) {
-  const parts = cssColor.match(/[\d.]+/g) ?? [];
-  return `#${parts.slice(0, 3).map((p) => Math.round(Number(p)).toString(16).padStart(2, '0')).join('')}`;
+  const [r, g, b, alpha = 1] = (cssColor.match(/[\d.]+/g) ?? []).map(Number);
+  const byte = (v) => Math.round(v).toString(16).padStart(2, '0');
+  return `#${byte(r)}${byte(g)}${byte(b)}${alpha < 1 ? byte(alpha * 255) : ''}`;
 }
 
 export class ThemeChoice {
@@ -40,11 +37,10 @@ export class ThemeChoice {
     this.show();
   }
 
-  // The colours for the terminal, as xterm.js's theme option takes them.
+  // The colours for the terminal, as xterm.js's theme option takes them (a translucent
+  // selection it draws over the background).
   terminalTheme() {
-    const colors = FORCED.matches ? this.systemColors() : THEMES[this.name].terminal;
-    const selection = asDrawn(colors.selectionBackground);
-    return { ...colors, selectionBackground: selection, selectionInactiveBackground: selection };
+    return FORCED.matches ? this.systemColors() : { ...THEMES[this.name].terminal };
   }
 
   // The terminal to keep in the theme (made with terminalTheme()).
