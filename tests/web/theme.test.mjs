@@ -285,11 +285,13 @@ function terminalColors() {
   return {
     theme,
     box: getComputedStyle(document.getElementById('terminal')).backgroundColor,
+    ring: getComputedStyle(document.getElementById('terminal')).outlineColor,
     meta: document.querySelector('meta[name="theme-color"]').content,
   };
 }
 
 async function assertSystemColors(b, what) {
+  await b.focus();
   const system = await b.evaluate(systemColors);
   const shown = await b.wait(async () => {
     const s = await b.evaluate(terminalColors);
@@ -301,7 +303,8 @@ async function assertSystemColors(b, what) {
     ['cursor', theme.cursor, system.canvasText], ['character under the cursor', theme.cursorAccent, system.canvas],
     ['selection', theme.selectionBackground, system.highlight],
     ['selected text', theme.selectionForeground, system.highlightText],
-    ['frame', shown.box, system.canvas], ['theme-color', shown.meta, system.canvas],
+    ['frame', shown.box, system.canvas], ['focus ring', shown.ring, system.highlight],
+    ['theme-color', shown.meta, system.canvas],
   ];
   for (const [part, got, want] of expected) assert.ok(sameColor(got, want), `${what}: the terminal's ${part} ${got}, the system's ${want}`);
 }
