@@ -305,11 +305,11 @@ forEachBrowser('in a frame sandboxed without allow-same-origin, #status says wha
 
 // -- the zip ----------------------------------------------------------------------------------
 
-// The site's files as the build makes them: those copied from web/ (the page's modules are
+// The site's files as the build makes them: those copied from web/ (the page's scripts are
 // every web/page/*.js), the built ones, and the modules the page imports that the build writes.
 function expectedSiteFiles() {
   const web = path.join(REPO, 'web');
-  const copied = ['index.html', 'icon.svg', 'icon-192.png', 'icon-512.png', 'manifest.webmanifest',
+  const copied = ['index.html', 'theme.css', 'icon.svg', 'icon-192.png', 'icon-512.png', 'manifest.webmanifest',
     ...fs.readdirSync(path.join(web, 'page')).filter((n) => n.endsWith('.js')).map((n) => `page/${n}`)];
   const built = ['sw.js', 'xterm.css', 'xterm.js', 'zarn.js', 'zarn.wasm'];
   const names = new Set([...copied, ...built]);

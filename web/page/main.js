@@ -2,8 +2,9 @@
 // The page around the program: the terminal, the line a player types and the lines typed
 // ahead of their question, the two files in the browser's storage, the download of the record
 // file, the notice at the program's end with "Play again", and the game's controls (New game,
-// Save game, Open game, Save transcript; the choice offered while another tab plays). The
-// pieces are modules of their own; this one makes them and wires them together.
+// Save game, Open game, Save transcript; the choice offered while another tab plays), and
+// the theme (#theme). The pieces are modules of their own; this one makes them and wires
+// them together.
 //
 // What scripts and the browser tests rely on:
 //   window.zarnTerminal       the xterm.js Terminal; zarnTerminal.input(data) is typing
@@ -28,12 +29,17 @@ import { ScreenReaderMode } from './access.js';
 import { pageCanRun } from './embedding.js';
 import { keepForOffline } from './offline.js';
 import { GameControls } from './game_controls.js';
+import { ThemeChoice } from './theme_choice.js';
 
 const statusLine = document.getElementById('status');
 const againButton = document.getElementById('again');
 const downloadButton = document.getElementById('download');
 const terminalBox = document.getElementById('terminal');
 const answerInput = document.getElementById('answer');
+const theme = new ThemeChoice({
+  select: document.getElementById('theme'),
+  meta: document.querySelector('meta[name="theme-color"]'),
+});
 
 // Nothing starts where the page cannot run (no origin of its own): #status says why.
 await pageCanRun(statusLine);
@@ -64,7 +70,8 @@ function setState(state) {
 }
 setState('loading');
 
-const term = createTerminal(terminalBox);
+const term = createTerminal(terminalBox, theme.terminalTheme());
+theme.follow(term);
 window.zarnTerminal = term;
 const keyActivity = manageCursorBlink(term);
 window.zarnStoredFiles = storedFiles;

@@ -2,7 +2,8 @@
 // The terminal the program's bytes are shown in: an xterm.js Terminal of 80 columns (the
 // program's lines wrap there), opened in #terminal. xterm.js is loaded before this module as
 // a plain script and defines the global Terminal. The page fits its font size and its number
-// of rows to the window (layout.js); the columns never change.
+// of rows to the window (layout.js); the columns never change. Its colours are the theme's
+// (theme_choice.js), given when it is made so that it is never drawn in others.
 
 export const COLUMNS = 80;
 export const MIN_ROWS = 24;
@@ -10,7 +11,7 @@ export const MIN_ROWS = 24;
 const FONT_FAMILY = '"DejaVu Sans Mono", "Liberation Mono", "Noto Mono", Menlo, ' +
   'Consolas, "Courier New", monospace';
 
-export function createTerminal(element) {
+export function createTerminal(element, theme) {
   const term = new Terminal({
     cols: COLUMNS,
     rows: MIN_ROWS,
@@ -19,7 +20,7 @@ export function createTerminal(element) {
     cursorBlink: true,
     fontFamily: FONT_FAMILY,
     fontSize: 15,
-    theme: { background: '#000000', foreground: '#d8d4c8' },
+    theme,
   });
   term.open(element);
   return term;
