@@ -109,7 +109,7 @@ const reader = new ScreenReaderMode({
   toggle: document.getElementById('screen-reader'),
   log: document.getElementById('reader-log'),
   term,
-  field: answerInput,
+  fieldLabel: document.getElementById('answer-label'),
 });
 const runs = new Runs({
   term,
