@@ -138,6 +138,9 @@ const runs = new Runs({
     told(message) {
       statusLine.textContent = message;
     },
+    untold(message) {
+      if (statusLine.textContent === message) statusLine.textContent = '';
+    },
     otherTab: () => controls.otherTab(),
     movedAway() {
       statusLine.textContent = 'This game went on in another tab. Reload the page to play here again.';
