@@ -139,9 +139,9 @@ forEachBrowser('a first key typed early counts once for the dice', async (b) => 
   assert.notDeepEqual(dice.ahead, dice.paused, 'the pauses before the first keys left the dice as they were');
 });
 
-// A game to its end typed live (AUTO, then quitting at the first CONTINUE); then #again: the
-// program runs anew from its title, without fetching zarn.js or zarn.wasm again, and takes
-// typed answers.
+// A game to its end typed live (AUTO, then quitting at the first CONTINUE): #again shows with
+// the focus and the cursor stops blinking; then #again: the program runs anew from its title,
+// without fetching zarn.js or zarn.wasm again, and takes typed answers.
 forEachBrowser('Play again starts a new run without loading', async (b) => {
   await b.open();
   let at = -1;
@@ -165,6 +165,11 @@ forEachBrowser('Play again starts a new run without loading', async (b) => {
   await b.wait(async () => (await b.state()) === 'ended', 'the program to end');
   await b.wait(async () => (await b.element('#again'))?.shown, '#again to show', { timeout: 10000 });
   assert.match((await b.element('#status')).text, /\bend/i, '#status at the end');
+  // Play again has the focus, and the cursor stands still, also when a key is pressed.
+  const atEnd = () => b.evaluate(() => [document.activeElement?.id, window.zarnTerminal.options.cursorBlink]);
+  assert.deepEqual(await atEnd(), ['again', false], 'the focus and the cursor at the end');
+  await b.evaluate(() => window.zarnTerminal.input('x'));
+  assert.deepEqual(await atEnd(), ['again', false], 'the focus and the cursor after a key at the end');
   let { lines } = await b.screen();
   assert.ok(lines.includes('AGAIN (YES OR NO)?  N'));
   const endedAt = lines.length - 1;
@@ -181,6 +186,7 @@ forEachBrowser('Play again starts a new run without loading', async (b) => {
     'the title after the end of the first run');
   await b.typeLine('N');
   await b.waitQuestion('ENTER ANY RANDOM NUMBER?', endedAt);
+  assert.equal(await b.evaluate(() => window.zarnTerminal.options.cursorBlink), true, 'the cursor blinks again in the new run');
   const program = /\/zarn\.(js|wasm)$/;
   const later = (await b.requestedUrls()).slice(fetched).filter((url) => program.test(new URL(url).pathname));
   assert.deepEqual(later, [], 'nothing of the program fetched again');

@@ -66,7 +66,7 @@ setState('loading');
 
 const term = createTerminal(terminalBox);
 window.zarnTerminal = term;
-const keyActivity = manageCursorBlink(term);
+const cursor = manageCursorBlink(term);
 window.zarnStoredFiles = storedFiles;
 
 // The download's label says what it gives (files.recordBytes()).
@@ -97,10 +97,13 @@ const files = new Files({
   record: updateDownload,
 });
 
+// At the end Play again takes the focus, and the cursor stands still.
 function showEnd() {
   setState('ended');
   controls.stateChanged('ended');
+  cursor.setEnded(true);
   againButton.hidden = false;
+  againButton.focus();
   updateDownload();
 }
 
@@ -121,7 +124,10 @@ const runs = new Runs({
     stateChanged(state) {
       setState(state);
       controls.stateChanged(state);
-      if (state === 'running') updateDownload();
+      if (state === 'running') {
+        cursor.setEnded(false);
+        updateDownload();
+      }
     },
     ended(status) {
       statusLine.textContent = status === 0
@@ -146,6 +152,7 @@ const runs = new Runs({
       statusLine.textContent = 'This game went on in another tab. Reload the page to play here again.';
       setState('gone');
       controls.stateChanged('gone');
+      cursor.setEnded(true);
     },
     setAside: () => controls.setAside(),
   },
@@ -157,7 +164,7 @@ const answerField = manageAnswerField({
   term,
   box: terminalBox,
   typeKeys: (keys) => {
-    keyActivity();
+    cursor.active();
     runs.typeKeys(keys);
   },
 });
@@ -228,7 +235,7 @@ runs.prepare({ fresh: options.has('fresh') })
   });
 const waitForTypeAhead = options.has('typeahead');
 window.zarnTypeAhead = (text) => {
-  keyActivity();
+  cursor.active();
   runs.typeKeys(String(text));
   if (!started) {
     started = true;
