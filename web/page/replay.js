@@ -168,6 +168,7 @@ export function replayCheck(journal, instantiate) {
         const [, bytes, drawn] = entries[at++];
         return { bytes, typedAhead: drawn === null };
       },
+      recordPending: () => {},  // the check keeps no files
       programEnded: () => {
         if (!over) done(at + 1);
       },
