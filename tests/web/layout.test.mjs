@@ -12,8 +12,8 @@ import path from 'node:path';
 
 import { Example, RECORD, REPO, assertScreen, forEachBrowser, sleep } from './harness/index.mjs';
 import {
-  chord, emulatePhone, endPhone, layoutFacts, putOnClipboard, readClipboard, setInnerSize,
-  settleLayout,
+  chord, emulatePhone, endPhone, layoutFacts, nativeScrollBars, putOnClipboard, readClipboard,
+  setInnerSize, settleLayout,
 } from './layout/page.mjs';
 
 const FIRST = 'DO YOU WANT INSTRUCTIONS (YES OR NO)?';
@@ -191,10 +191,13 @@ forEachBrowser('Ctrl+C copies the selection, and does nothing without one', asyn
 
 // -- the window -------------------------------------------------------------------------------
 
-// What holds in every window: 80 columns, no sideways scroll, the row being typed in view.
-function assertFits(f, what) {
+// What holds in every window: 80 columns, no sideways scroll, the row being typed in view;
+// 24 rows at the least, or with rows, exactly those (a phone held upright: the rows its text
+// needs).
+function assertFits(f, what, rows = null) {
   assert.equal(f.cols, 80, `${what}: columns`);
-  assert.ok(f.rows >= 24, `${what}: ${f.rows} rows`);
+  if (rows === null) assert.ok(f.rows >= 24, `${what}: ${f.rows} rows`);
+  else assert.equal(f.rows, rows, `${what}: the rows`);
   assert.ok(f.fontSize >= 7, `${what}: font size ${f.fontSize}`);
   assert.ok(f.scrollWidth <= f.innerWidth, `${what}: the page scrolls sideways (${f.scrollWidth} > ${f.innerWidth})`);
   assert.ok(f.screenRight <= f.innerWidth, `${what}: the terminal ends at ${f.screenRight}`);
@@ -205,6 +208,8 @@ function assertFits(f, what) {
 // width, height; rows that fill the height exactly (the page does not scroll at all)
 const WINDOWS = [
   ['a laptop', 1366, 657, true],
+  ['a laptop, the whole screen', 1366, 768, true],
+  ['a wide short window', 1024, 500, true],
   ['a narrow window', 700, 600, true],
   ['a small window', 500, 400, false],
 ];
@@ -225,6 +230,65 @@ forEachBrowser('the terminal fits the window', async (b, t) => {
           assert.ok(f.innerHeight - f.scrollHeight < f.cellHeight, `${what}: a row more would fit`);
         }
       });
+    }
+  } finally {
+    await b.setViewport(1100, 900);
+  }
+});
+
+// Where the window is wide for its height the side column stands beside the terminal, the
+// terminal as large as the height lets it be (as the table above checks), and the side
+// column takes all the width it leaves: between the two only the gap of the page's layout
+// (main's column gap), and the side column ends where the page's content does.
+const BESIDE = [['a laptop', 1366, 768], ['a wide short window', 1024, 500]];
+
+function widths() {
+  const box = (e) => {
+    const { left, right, top, bottom } = e.getBoundingClientRect();
+    return { left, right, top, bottom };
+  };
+  const main = document.querySelector('main');
+  return {
+    terminal: box(document.getElementById('terminal')), side: box(document.getElementById('side')), main: box(main),
+    gap: parseFloat(getComputedStyle(main).columnGap) || 0, fontSize: window.zarnTerminal.options.fontSize,
+  };
+}
+
+forEachBrowser('the side column stands beside the terminal with no gap between', async (b, t) => {
+  try {
+    for (const [what, width, height] of BESIDE) {
+      await t.test(`${what}, ${width}x${height}`, async () => {
+        await b.newOrigin();
+        await setInnerSize(b, width, height);
+        await b.open({ typeahead: TO_READY('ann') });
+        await b.waitQuestion(READY, -1);
+        await settleLayout(b);
+        const w = await b.evaluate(widths);
+        const side = `${what}: the terminal ${w.terminal.left}..${w.terminal.right}, the side column ` +
+          `${w.side.left}..${w.side.right}, the page's content ${w.main.left}..${w.main.right}`;
+        assert.ok(w.side.top < w.terminal.bottom && w.side.left >= w.terminal.right, `beside: ${side}`);
+        assert.ok(Math.abs(w.side.left - w.terminal.right - w.gap) < 1, `no gap but ${w.gap} px: ${side}`);
+        assert.ok(Math.abs(w.side.right - w.main.right) < 1, `the side column to the right: ${side}`);
+        assert.ok(w.fontSize > 11, `${what}: the text at ${w.fontSize} px`);
+      });
+    }
+  } finally {
+    await b.setViewport(1100, 900);
+  }
+});
+
+// The page and the terminal's frame never scroll but where they must (the page in a window
+// too small for 24 rows): the terminal's own scroll bar is the only one, also after the window
+// is made smaller and larger again with a board on the screen.
+forEachBrowser('one scroll bar after resizing', async (b) => {
+  try {
+    await setInnerSize(b, 1366, 768);
+    await b.open({ typeahead: `${TO_READY('ann')}Y\n` });
+    await b.waitQuestion('ANN, WANT TO CONTINUE (YES OR NO)?', -1);
+    for (const [width, height] of [[800, 600], [1366, 768], [800, 600]]) {
+      await setInnerSize(b, width, height);
+      await settleLayout(b);
+      assert.deepEqual(await b.evaluate(nativeScrollBars), [], `${width}x${height}: what scrolls besides the terminal`);
     }
   } finally {
     await b.setViewport(1100, 900);
@@ -299,6 +363,38 @@ forEachBrowser('on the narrowest phone only the terminal scrolls sideways', asyn
   }
 }, { only: ['chromium'], why: 'a touch screen is emulated over the DevTools Protocol' });
 
+// A phone held upright: the terminal has the rows its text needs, at most 40: at the first
+// questions as many as the lines written, at a move question after a few turns 40, with the
+// board, its twelve point rows and the question in view, the page not scrolled.
+forEachBrowser('on a phone held upright the terminal has the rows its text needs', async (b) => {
+  const ex = new Example('04-against-the-computer-level-2');
+  try {
+    await emulatePhone(b, 390, 844);
+    await b.open({ typeahead: TO_NAME });
+    const { index } = await b.waitQuestion(NAME, -1);
+    await settleLayout(b);
+    let f = await b.evaluate(layoutFacts);
+    assertFits(f, 'at the name', index + 1);
+    assert.ok(f.scrollHeight <= f.innerHeight, `the page is ${f.scrollHeight} high`);
+
+    await b.newOrigin();
+    await b.open({ typeahead: ex.answers.slice(0, 9).map((a) => `${a}\n`).join('') });
+    const move = await b.waitQuestion('YOUR MOVE IS FROM,TO (##,##)?', -1);
+    assert.ok(move.index + 1 > 40, 'more lines than rows');
+    await settleLayout(b);
+    f = await b.evaluate(layoutFacts);
+    assertFits(f, 'at the move', 40);
+    assert.ok(f.scrollHeight <= f.innerHeight, `the page is ${f.scrollHeight} high`);
+    assert.ok(f.screenTop >= 0 && f.screenBottom <= f.viewHeight, `the terminal at ${f.screenTop}..${f.screenBottom}`);
+    const view = await b.viewport();
+    const points = view.map((row) => row.slice(0, 2)).filter((n) => /^(1[3-9]|2[0-4])$/.test(n));
+    assert.deepEqual(points.slice(-12), Array.from({ length: 12 }, (_, i) => String(13 + i)), 'the board\'s rows in view');
+    assert.ok(view.at(-1).trimEnd().endsWith('YOUR MOVE IS FROM,TO (##,##)?'), `the question in view: ${view.at(-1)}`);
+  } finally {
+    await endPhone(b);
+  }
+}, { only: ['chromium'], why: 'a touch screen is emulated over the DevTools Protocol' });
+
 const PHONES = [['portrait', 390, 844], ['landscape', 844, 390]];
 
 forEachBrowser('on a phone answers are typed into the answer field', async (b, t) => {
@@ -312,7 +408,9 @@ forEachBrowser('on a phone answers are typed into the answer field', async (b, t
         await settleLayout(b);
         let f = await b.evaluate(layoutFacts);
         assert.ok(f.coarse && f.fieldShown, 'the answer field is shown on a touch screen');
-        assertFits(f, what);
+        // Upright, the rows the text needs: up to the question's.
+        const rowsFor = (line) => (width < height ? line + 1 : null);
+        assertFits(f, what, rowsFor(index));
         // A tap on the terminal puts the focus in the field.
         await b.driver.page.tap('#terminal');
         assert.equal(await b.evaluate(focused), 'answer');
@@ -335,7 +433,7 @@ forEachBrowser('on a phone answers are typed into the answer field', async (b, t
         assert.ok(lines.includes(`${NAME}  ann`), 'the line as typed');
         await settleLayout(b);
         f = await b.evaluate(layoutFacts);
-        assertFits(f, what);
+        assertFits(f, what, rowsFor(at));
         assert.ok(f.fieldBottom <= f.viewHeight + 0.5, `${what}: the field at ${f.fieldBottom}`);
       });
     }
@@ -353,6 +451,7 @@ forEachBrowser('a turned phone refits the terminal', async (b) => {
     const { index } = await b.waitQuestion(NAME, -1);
     await settleLayout(b);
     const upright = await b.evaluate(layoutFacts);
+    assert.equal(upright.rows, index + 1, 'upright: the rows up to the question');
     await b.driver.page.tap('#terminal');
     await b.cdp('Input.insertText', { text: 'ann' });
     await b.wait(async () => (await b.cursor()).text === `${NAME}  ann`, 'the answer in the terminal');
@@ -360,7 +459,7 @@ forEachBrowser('a turned phone refits the terminal', async (b) => {
       await emulatePhone(b, width, height);
       await settleLayout(b);
       const f = await b.evaluate(layoutFacts);
-      assertFits(f, `${width}x${height}`);
+      assertFits(f, `${width}x${height}`, width > height ? null : index + 1);
       if (width > height) assert.ok(f.fontSize > upright.fontSize, `font ${upright.fontSize} then ${f.fontSize}`);
       else assert.deepEqual([f.fontSize, f.rows], [upright.fontSize, upright.rows], 'upright again');
       assert.equal((await b.cursor()).text, `${NAME}  ann`);

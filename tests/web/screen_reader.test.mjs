@@ -204,14 +204,17 @@ forEachBrowser('the answer field is named by the question being asked', async (b
         await b.typeLine(improper);
         await b.wait(async () => (await b.cursor()).index > index, 'the question asked again');
       }
+      // In the mode the log ends with the message, said once after the answer.
+      const logged = (lines) => !query || improper === null || lines.at(-1) === IMPROPER;
       const r = await b.wait(async () => {
         const now = await b.evaluate(readLog);
-        return now.fieldName === name ? now : null;
+        return now.fieldName === name && logged(now.lines) ? now : null;
       }, `the answer field named ${JSON.stringify(name)}`).catch(async (e) => {
-        assert.fail(`${e.message.split(';')[0]}: it is ${JSON.stringify((await b.evaluate(readLog)).fieldName)}`);
+        const now = await b.evaluate(readLog);
+        assert.fail(`${e.message.split(';')[0]}: it is ${JSON.stringify(now.fieldName)}, the log ends ${JSON.stringify(now.lines.slice(-2))}`);
       });
       assert.equal(r.touchFieldName, name, 'the touch answer field\'s label');
-      if (query && improper !== null) assert.equal(r.lines.at(-1), IMPROPER, 'the message said once, last');
+      if (query && improper !== null) assert.equal(r.lines.filter((l) => l === IMPROPER).length, 1, 'the message said once');
     });
   }
 });

@@ -172,6 +172,8 @@ new Layout({
   term,
   editor,
   box: terminalBox,
+  side: document.getElementById('side'),
+  help: document.getElementById('help'),
   field: answerInput,
 }).start();
 const controls = new GameControls({
