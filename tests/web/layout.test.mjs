@@ -3,8 +3,8 @@
 // then Tab leaves the terminal while Tab alone is part of the answer; Ctrl+V pastes and
 // Ctrl+C copies a selection; the terminal keeps 80 columns in every window, never scrolls the
 // page sideways and keeps the row being typed in view, also across a resize; on a touch
-// screen answers are typed into the page's own field and give the same screen as typing in
-// the terminal.
+// screen answers are typed into the page's own field, labelled with the question and with a
+// Send button beside it, and give the same screen as typing in the terminal.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -397,6 +397,35 @@ forEachBrowser('on a phone held upright the terminal has the rows its text needs
 
 const PHONES = [['portrait', 390, 844], ['landscape', 844, 390]];
 
+// The answer field's row as the page shows it: the label's text and where the label, the
+// field and the Send button stand, and the width of the terminal.
+function answerRow() {
+  const box = (id) => {
+    const e = document.getElementById(id);
+    const { left, right, top, bottom } = e.getBoundingClientRect();
+    return { left, right, top, bottom, shown: e.getClientRects().length > 0 && getComputedStyle(e).visibility === 'visible' };
+  };
+  const field = document.getElementById('answer');
+  return {
+    label: field.labels.length === 1 ? field.labels[0].textContent : null,
+    labelBox: box('answer-label'), field: box('answer'), send: box('send'),
+    sendText: document.getElementById('send').textContent, sendEnabled: !document.getElementById('send').disabled,
+    terminal: box('terminal'), viewHeight: window.visualViewport?.height ?? window.innerHeight,
+  };
+}
+
+// The field's label is the question, shown over the field; Send stands beside the field, on
+// its row, under the terminal.
+function assertAnswerRow(r, question, what) {
+  assert.equal(r.label, question, `${what}: the field's label`);
+  const inView = (e) => e.shown && e.bottom - e.top > 4 && e.top >= 0 && e.bottom <= r.viewHeight + 0.5;
+  assert.ok(inView(r.labelBox) && r.labelBox.bottom <= r.field.top + 0.5, `${what}: the label over the field ${JSON.stringify(r)}`);
+  assert.ok(inView(r.send) && r.sendEnabled && r.sendText === 'Send', `${what}: Send ${JSON.stringify(r.send)}`);
+  assert.ok(r.send.left >= r.field.right && r.send.top < r.field.bottom && r.send.bottom > r.field.top,
+    `${what}: Send beside the field ${JSON.stringify([r.field, r.send])}`);
+  assert.ok(r.send.right <= r.terminal.right + 0.5 && r.field.top >= r.terminal.bottom, `${what}: under the terminal`);
+}
+
 forEachBrowser('on a phone answers are typed into the answer field', async (b, t) => {
   try {
     for (const [what, width, height] of PHONES) {
@@ -411,6 +440,7 @@ forEachBrowser('on a phone answers are typed into the answer field', async (b, t
         // Upright, the rows the text needs: up to the question's.
         const rowsFor = (line) => (width < height ? line + 1 : null);
         assertFits(f, what, rowsFor(index));
+        assertAnswerRow(await b.evaluate(answerRow), NAME, what);
         // A tap on the terminal puts the focus in the field.
         await b.driver.page.tap('#terminal');
         assert.equal(await b.evaluate(focused), 'answer');
@@ -421,12 +451,17 @@ forEachBrowser('on a phone answers are typed into the answer field', async (b, t
         await b.driver.page.keyboard.press('Enter');
         let at = (await b.waitQuestion(AGAINST, index)).index;
         assert.equal(await b.evaluate(() => document.getElementById('answer').value), '');
-        for (const [answer, next] of [['Y', 'DIFFICULTY LEVEL (1 OR 2)?'],
-          ['1', 'WANT COMPUTER TO SET UP BOARD (YES OR NO)?'], ['Y', 'WANT COMPUTER TO TOSS DICE (YES OR NO)?'],
-          ['Y', READY]]) {
+        // Send does what Enter does, and the focus (with the phone's keyboard) stays in the field.
+        for (const [answer, next, how] of [['Y', 'DIFFICULTY LEVEL (1 OR 2)?', 'Send'],
+          ['1', 'WANT COMPUTER TO SET UP BOARD (YES OR NO)?', 'Enter'],
+          ['Y', 'WANT COMPUTER TO TOSS DICE (YES OR NO)?', 'Send'], ['Y', READY, 'Enter']]) {
           await b.cdp('Input.insertText', { text: answer });
-          await b.driver.page.keyboard.press('Enter');
+          if (how === 'Send') await b.driver.page.tap('#send');
+          else await b.driver.page.keyboard.press('Enter');
           ({ index: at } = await b.waitQuestion(next, at));
+          assert.deepEqual(await b.evaluate(() => [document.activeElement?.id, document.getElementById('answer').value]),
+            ['answer', ''], `after ${how}`);
+          assertAnswerRow(await b.evaluate(answerRow), next, `${what}, after ${how}`);
         }
         const lines = (await b.screen()).lines;
         assert.ok(lines.includes(NAMES_LINE('ANN')), 'the name taken');
@@ -472,12 +507,13 @@ forEachBrowser('a turned phone refits the terminal', async (b) => {
   }
 }, { only: ['chromium'], why: 'a touch screen is emulated over the DevTools Protocol' });
 
-forEachBrowser('an example session typed into the answer field gives its transcript', async (b) => {
+forEachBrowser('an example session typed into the answer field, sent with Enter and Send, gives its transcript', async (b) => {
   const ex = new Example('01-instructions-to-ready');
   try {
     await emulatePhone(b, 390, 844);
     await b.open();
     let shift = 0;
+    let sent = 0;
     for (const { index, prompt, answer } of ex.questions()) {
       const c = await b.wait(async () => {
         const c = await b.cursor();
@@ -493,7 +529,9 @@ forEachBrowser('an example session typed into the answer field gives its transcr
       } else if (answer !== '') {
         await b.cdp('Input.insertText', { text: answer });
       }
-      await b.driver.page.keyboard.press('Enter');
+      // Every other answer is handed over with Send.
+      if (sent++ % 2 === 1) await b.driver.page.tap('#send');
+      else await b.driver.page.keyboard.press('Enter');
     }
     await b.waitSettled();
     await sleep(200);

@@ -161,6 +161,7 @@ term.onData((data) => runs.typeKeys(data));
 manageTerminalKeys(term);
 const answerField = manageAnswerField({
   field: answerInput,
+  send: document.getElementById('send'),
   term,
   box: terminalBox,
   typeKeys: (keys) => {
