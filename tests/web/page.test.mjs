@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page around the program: what it loads, the watcher itself, the first-key dice clock,
-// "Play again", and the picture of the board for the README.
+// "Play again", the controls drawn alike in every engine, and the picture of the board for
+// the README.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -191,6 +192,55 @@ forEachBrowser('Play again starts a new run without loading', async (b) => {
   const later = (await b.requestedUrls()).slice(fetched).filter((url) => program.test(new URL(url).pathname));
   assert.deepEqual(later, [], 'nothing of the program fetched again');
   assert.deepEqual(b.serverLog().slice(served).filter((e) => program.test(e.path)), [], 'nothing of the program served again');
+});
+
+// The controls are drawn by the page, alike in every engine: in a screenshot the screen reader
+// switch shows its own colours, off and on, and so do a button and the file field's label,
+// which are as high as each other. The colours are the page's own (as its style gives them),
+// read from the picture the browser takes of itself.
+async function controlsNow(b) {
+  const png = (await b.screenshot()).toString('base64');
+  return b.evaluate(async (data) => {
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const picture = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const canvas = document.createElement('canvas');
+    [canvas.width, canvas.height] = [picture.width, picture.height];
+    const context = canvas.getContext('2d');
+    context.drawImage(picture, 0, 0);
+    const scale = picture.width / window.innerWidth;
+    const at = (x, y) => [...context.getImageData(Math.round(x * scale), Math.round(y * scale), 1, 1).data.slice(0, 3)];
+    const rgb = (css) => css.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number);
+    const control = (selector) => {
+      const e = document.querySelector(selector);
+      const r = e.getBoundingClientRect();
+      const style = getComputedStyle(e);
+      // Inside the border, clear of the text (or the tick): a quarter in from the top left.
+      const inset = Math.min(r.width, r.height) / 4;
+      return { face: rgb(style.backgroundColor), shown: at(r.left + inset, r.top + inset), height: r.height };
+    };
+    return {
+      switch: control('#screen-reader'), button: control('#new-game'), label: control('label[for="open-game"]'),
+      checked: document.getElementById('screen-reader').checked,
+    };
+  }, png);
+}
+
+forEachBrowser('the controls look alike in every engine', async (b) => {
+  await b.open({ typeahead: 'N\n' });
+  await b.waitQuestion('ENTER ANY RANDOM NUMBER?', -1);
+  await b.wait(async () => (await b.element('#new-game'))?.enabled, 'the controls enabled');
+  await b.evaluate(() => document.activeElement?.blur());
+  const near = (a, z) => a.every((v, i) => Math.abs(v - z[i]) <= 12);
+  for (const on of [false, true]) {
+    if (on) await b.click('#screen-reader');
+    await sleep(200);
+    const c = await controlsNow(b);
+    assert.equal(c.checked, on);
+    for (const [what, part] of [['the switch', c.switch], ['a button', c.button], ['the file field\'s label', c.label]]) {
+      assert.ok(near(part.shown, part.face), `${what}${on ? ', on' : ''}: ${part.shown} drawn, ${part.face} in the page's style`);
+    }
+    assert.ok(Math.abs(c.button.height - c.label.height) < 1, `a button ${c.button.height} px high, the label ${c.label.height} px`);
+  }
 });
 
 // Example 4's first nine answers typed ahead: the computer's first turn is played and ANN's
