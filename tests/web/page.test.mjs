@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page around the program: what it loads, the watcher itself, the first-key dice clock,
-// "Play again", the controls drawn alike in every engine, and the picture of the board for
-// the README.
+// "Play again", the controls drawn alike in every engine, the Help, and the picture of the
+// board for the README.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -241,6 +241,49 @@ forEachBrowser('the controls look alike in every engine', async (b) => {
     }
     assert.ok(Math.abs(c.button.height - c.label.height) < 1, `a button ${c.button.height} px high, the label ${c.label.height} px`);
   }
+});
+
+// The Help, a details element closed at first, opens at a click on its summary (the
+// terminal keeps its size: the Help's text does not take its room) and lists the keys and the
+// page's controls, each by the name the control shows, and says how the game's own
+// instructions come: YES at its first question, as the screen shows it.
+const HELP_KEYS = ['Enter', 'Tab', 'Esc then Tab', 'Up Down', 'Ctrl+V', 'Ctrl+C'];
+// the control, and its name in the Help (what the control's own text starts with)
+const HELP_CONTROLS = [
+  ['#new-game', 'New game'], ['#save-game', 'Save game'], ['label[for="open-game"]', 'Open game'],
+  ['#save-transcript', 'Save transcript'], ['#download', 'Download'], ['#again', 'Play again'],
+  ['label:has(#screen-reader)', 'Screen reader mode'],
+];
+
+function helpNow(controls) {
+  const help = document.getElementById('help');
+  const text = (e) => e.textContent.replace(/\s+/g, ' ').trim();
+  const [keys, named] = [...help.querySelectorAll('dl')].map((dl) => [...dl.querySelectorAll('dt')].map(text));
+  return {
+    tag: help.tagName.toLowerCase(), open: help.open, summary: text(help.querySelector('summary')),
+    keys, named, text: text(help), shown: help.getBoundingClientRect().height,
+    controls: controls.map((selector) => text(document.querySelector(selector))),
+    terminal: [window.zarnTerminal.options.fontSize, window.zarnTerminal.rows],
+  };
+}
+
+forEachBrowser('the Help opens and lists the keys and the controls', async (b) => {
+  await b.open();
+  const first = await b.waitQuestion(INSTRUCTIONS_Q, -1);
+  const selectors = HELP_CONTROLS.map(([selector]) => selector);
+  const closed = await b.evaluate(helpNow, selectors);
+  assert.deepEqual([closed.tag, closed.open, closed.summary], ['details', false, 'Help'], 'the Help, closed');
+  await b.click('#help summary');
+  await sleep(300);
+  const h = await b.evaluate(helpNow, selectors);
+  assert.ok(h.open && h.shown > closed.shown, 'the Help opened');
+  assert.deepEqual(h.terminal, closed.terminal, 'the terminal\'s font and rows as they were');
+  for (const key of HELP_KEYS) assert.ok(h.keys.includes(key), `the key ${key} in the Help: ${JSON.stringify(h.keys)}`);
+  HELP_CONTROLS.forEach(([selector, name], i) => {
+    assert.ok(h.named.includes(name), `${name} in the Help: ${JSON.stringify(h.named)}`);
+    assert.ok(h.controls[i].startsWith(name), `${selector} shows ${JSON.stringify(h.controls[i])}`);
+  });
+  assert.ok(h.text.includes(`answer YES to its first question, ${first.text.trim()}`), `the instructions: ${h.text}`);
 });
 
 // Example 4's first nine answers typed ahead: the computer's first turn is played and ANN's

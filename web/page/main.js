@@ -14,7 +14,9 @@
 //                             called, with the keys of s typed ahead (lines end in LF)
 //   window.zarnStoredFiles()  a Promise of { name: [bytes] }, the files the storage keeps
 //   #download, #status, #again, #storage-status (what the browser did not keep), #new-game,
-//   #save-game, #open-game (a file field), #save-transcript, #save-aside
+//   #save-game, #open-game (a file field), #save-transcript, #save-aside; #answer and #send
+//   (the touch answer field, labelled #answer-label, and its Send), #side (the side column)
+//   and #help (the Help, a details element)
 
 import { createTerminal } from './terminal.js';
 import { LineEditor } from './line_editor.js';
