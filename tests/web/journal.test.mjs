@@ -87,7 +87,7 @@ forEachBrowser('a game typed ahead to a move question in its middle, reloaded, t
   const at = questions.findIndex((q, i) => i >= questions.length / 2 && q.prompt.endsWith(`${MOVE_QUESTION}  `));
   assert.ok(at > 0, 'a move question in the second half');
   const first = ex.answers.slice(0, at).map((a) => `${a}\n`).join('');
-  const rest = ex.answers.slice(at).map((a) => `${a}\n`).join('');
+  const rest = ex.answers.slice(at + 1).map((a) => `${a}\n`).join('');
   await b.open({ typeahead: first });
   assert.equal(await b.waitSettled(), 'waiting');
   await journalHolds(b, at);
@@ -95,6 +95,12 @@ forEachBrowser('a game typed ahead to a move question in its middle, reloaded, t
   assert.ok(c.text.endsWith(`${MOVE_QUESTION}  `), `at a move question: ${JSON.stringify(c.text)}`);
 
   await reloadAndCompare(b, 'at a move question');
+  // The word on the resumed game stays until the next answer, and goes with it.
+  await sleep(300);
+  assert.match((await b.element('#status')).text, RESUMED, 'the word on the resumed game before the answer');
+  await b.typeLine(ex.answers[at]);
+  await b.wait(async () => (await b.cursor()).index > c.index, 'the move taken');
+  assert.equal((await b.element('#status')).text, '', 'the word on the resumed game after the answer');
   await b.evaluate((text) => window.zarnTypeAhead(text), rest);
   await b.wait(async () => (await b.state()) === 'ended', 'the end of the game');
   assertScreen(await b.screen(), ex.lines, 'the whole transcript');
@@ -274,6 +280,7 @@ forEachBrowser('a journal of another build resumes', async (b) => {
   assert.match(after.said, /another version/i);
   await b.typeLine('Y');
   const later = await journalHolds(b, lineCount(typed) + 1);
+  assert.equal((await b.element('#status')).text, '', 'the word on the resumed game gone with the answer');
   assert.deepEqual([later.runId, later.build], [runId, build], 'the same run, now this build\'s');
 });
 

@@ -3,8 +3,8 @@
 // then Tab leaves the terminal while Tab alone is part of the answer; Ctrl+V pastes and
 // Ctrl+C copies a selection; the terminal keeps 80 columns in every window, never scrolls the
 // page sideways and keeps the row being typed in view, also across a resize; on a touch
-// screen answers are typed into the page's own field and give the same screen as typing in
-// the terminal.
+// screen answers are typed into the page's own field, labelled with the question and with a
+// Send button beside it, and give the same screen as typing in the terminal.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -12,8 +12,8 @@ import path from 'node:path';
 
 import { Example, RECORD, REPO, assertScreen, forEachBrowser, sleep } from './harness/index.mjs';
 import {
-  chord, emulatePhone, endPhone, layoutFacts, putOnClipboard, readClipboard, setInnerSize,
-  settleLayout,
+  chord, emulatePhone, endPhone, layoutFacts, nativeScrollBars, putOnClipboard, readClipboard,
+  setInnerSize, settleLayout,
 } from './layout/page.mjs';
 
 const FIRST = 'DO YOU WANT INSTRUCTIONS (YES OR NO)?';
@@ -191,10 +191,13 @@ forEachBrowser('Ctrl+C copies the selection, and does nothing without one', asyn
 
 // -- the window -------------------------------------------------------------------------------
 
-// What holds in every window: 80 columns, no sideways scroll, the row being typed in view.
-function assertFits(f, what) {
+// What holds in every window: 80 columns, no sideways scroll, the row being typed in view;
+// 24 rows at the least, or with rows, exactly those (a phone held upright: the rows its text
+// needs).
+function assertFits(f, what, rows = null) {
   assert.equal(f.cols, 80, `${what}: columns`);
-  assert.ok(f.rows >= 24, `${what}: ${f.rows} rows`);
+  if (rows === null) assert.ok(f.rows >= 24, `${what}: ${f.rows} rows`);
+  else assert.equal(f.rows, rows, `${what}: the rows`);
   assert.ok(f.fontSize >= 7, `${what}: font size ${f.fontSize}`);
   assert.ok(f.scrollWidth <= f.innerWidth, `${what}: the page scrolls sideways (${f.scrollWidth} > ${f.innerWidth})`);
   assert.ok(f.screenRight <= f.innerWidth, `${what}: the terminal ends at ${f.screenRight}`);
@@ -205,6 +208,8 @@ function assertFits(f, what) {
 // width, height; rows that fill the height exactly (the page does not scroll at all)
 const WINDOWS = [
   ['a laptop', 1366, 657, true],
+  ['a laptop, the whole screen', 1366, 768, true],
+  ['a wide short window', 1024, 500, true],
   ['a narrow window', 700, 600, true],
   ['a small window', 500, 400, false],
 ];
@@ -225,6 +230,65 @@ forEachBrowser('the terminal fits the window', async (b, t) => {
           assert.ok(f.innerHeight - f.scrollHeight < f.cellHeight, `${what}: a row more would fit`);
         }
       });
+    }
+  } finally {
+    await b.setViewport(1100, 900);
+  }
+});
+
+// Where the window is wide for its height the side column stands beside the terminal, the
+// terminal as large as the height lets it be (as the table above checks), and the side
+// column takes all the width it leaves: between the two only the gap of the page's layout
+// (main's column gap), and the side column ends where the page's content does.
+const BESIDE = [['a laptop', 1366, 768], ['a wide short window', 1024, 500]];
+
+function widths() {
+  const box = (e) => {
+    const { left, right, top, bottom } = e.getBoundingClientRect();
+    return { left, right, top, bottom };
+  };
+  const main = document.querySelector('main');
+  return {
+    terminal: box(document.getElementById('terminal')), side: box(document.getElementById('side')), main: box(main),
+    gap: parseFloat(getComputedStyle(main).columnGap) || 0, fontSize: window.zarnTerminal.options.fontSize,
+  };
+}
+
+forEachBrowser('the side column stands beside the terminal with no gap between', async (b, t) => {
+  try {
+    for (const [what, width, height] of BESIDE) {
+      await t.test(`${what}, ${width}x${height}`, async () => {
+        await b.newOrigin();
+        await setInnerSize(b, width, height);
+        await b.open({ typeahead: TO_READY('ann') });
+        await b.waitQuestion(READY, -1);
+        await settleLayout(b);
+        const w = await b.evaluate(widths);
+        const side = `${what}: the terminal ${w.terminal.left}..${w.terminal.right}, the side column ` +
+          `${w.side.left}..${w.side.right}, the page's content ${w.main.left}..${w.main.right}`;
+        assert.ok(w.side.top < w.terminal.bottom && w.side.left >= w.terminal.right, `beside: ${side}`);
+        assert.ok(Math.abs(w.side.left - w.terminal.right - w.gap) < 1, `no gap but ${w.gap} px: ${side}`);
+        assert.ok(Math.abs(w.side.right - w.main.right) < 1, `the side column to the right: ${side}`);
+        assert.ok(w.fontSize > 11, `${what}: the text at ${w.fontSize} px`);
+      });
+    }
+  } finally {
+    await b.setViewport(1100, 900);
+  }
+});
+
+// The page and the terminal's frame never scroll but where they must (the page in a window
+// too small for 24 rows): the terminal's own scroll bar is the only one, also after the window
+// is made smaller and larger again with a board on the screen.
+forEachBrowser('one scroll bar after resizing', async (b) => {
+  try {
+    await setInnerSize(b, 1366, 768);
+    await b.open({ typeahead: `${TO_READY('ann')}Y\n` });
+    await b.waitQuestion('ANN, WANT TO CONTINUE (YES OR NO)?', -1);
+    for (const [width, height] of [[800, 600], [1366, 768], [800, 600]]) {
+      await setInnerSize(b, width, height);
+      await settleLayout(b);
+      assert.deepEqual(await b.evaluate(nativeScrollBars), [], `${width}x${height}: what scrolls besides the terminal`);
     }
   } finally {
     await b.setViewport(1100, 900);
@@ -299,7 +363,68 @@ forEachBrowser('on the narrowest phone only the terminal scrolls sideways', asyn
   }
 }, { only: ['chromium'], why: 'a touch screen is emulated over the DevTools Protocol' });
 
+// A phone held upright: the terminal has the rows its text needs, at most 40: at the first
+// questions as many as the lines written, at a move question after a few turns 40, with the
+// board, its twelve point rows and the question in view, the page not scrolled.
+forEachBrowser('on a phone held upright the terminal has the rows its text needs', async (b) => {
+  const ex = new Example('04-against-the-computer-level-2');
+  try {
+    await emulatePhone(b, 390, 844);
+    await b.open({ typeahead: TO_NAME });
+    const { index } = await b.waitQuestion(NAME, -1);
+    await settleLayout(b);
+    let f = await b.evaluate(layoutFacts);
+    assertFits(f, 'at the name', index + 1);
+    assert.ok(f.scrollHeight <= f.innerHeight, `the page is ${f.scrollHeight} high`);
+
+    await b.newOrigin();
+    await b.open({ typeahead: ex.answers.slice(0, 9).map((a) => `${a}\n`).join('') });
+    const move = await b.waitQuestion('YOUR MOVE IS FROM,TO (##,##)?', -1);
+    assert.ok(move.index + 1 > 40, 'more lines than rows');
+    await settleLayout(b);
+    f = await b.evaluate(layoutFacts);
+    assertFits(f, 'at the move', 40);
+    assert.ok(f.scrollHeight <= f.innerHeight, `the page is ${f.scrollHeight} high`);
+    assert.ok(f.screenTop >= 0 && f.screenBottom <= f.viewHeight, `the terminal at ${f.screenTop}..${f.screenBottom}`);
+    const view = await b.viewport();
+    const points = view.map((row) => row.slice(0, 2)).filter((n) => /^(1[3-9]|2[0-4])$/.test(n));
+    assert.deepEqual(points.slice(-12), Array.from({ length: 12 }, (_, i) => String(13 + i)), 'the board\'s rows in view');
+    assert.ok(view.at(-1).trimEnd().endsWith('YOUR MOVE IS FROM,TO (##,##)?'), `the question in view: ${view.at(-1)}`);
+  } finally {
+    await endPhone(b);
+  }
+}, { only: ['chromium'], why: 'a touch screen is emulated over the DevTools Protocol' });
+
 const PHONES = [['portrait', 390, 844], ['landscape', 844, 390]];
+
+// The answer field's row as the page shows it: the label's text and where the label, the
+// field and the Send button stand, and the width of the terminal.
+function answerRow() {
+  const box = (id) => {
+    const e = document.getElementById(id);
+    const { left, right, top, bottom } = e.getBoundingClientRect();
+    return { left, right, top, bottom, shown: e.getClientRects().length > 0 && getComputedStyle(e).visibility === 'visible' };
+  };
+  const field = document.getElementById('answer');
+  return {
+    label: field.labels.length === 1 ? field.labels[0].textContent : null,
+    labelBox: box('answer-label'), field: box('answer'), send: box('send'),
+    sendText: document.getElementById('send').textContent, sendEnabled: !document.getElementById('send').disabled,
+    terminal: box('terminal'), viewHeight: window.visualViewport?.height ?? window.innerHeight,
+  };
+}
+
+// The field's label is the question, shown over the field; Send stands beside the field, on
+// its row, under the terminal.
+function assertAnswerRow(r, question, what) {
+  assert.equal(r.label, question, `${what}: the field's label`);
+  const inView = (e) => e.shown && e.bottom - e.top > 4 && e.top >= 0 && e.bottom <= r.viewHeight + 0.5;
+  assert.ok(inView(r.labelBox) && r.labelBox.bottom <= r.field.top + 0.5, `${what}: the label over the field ${JSON.stringify(r)}`);
+  assert.ok(inView(r.send) && r.sendEnabled && r.sendText === 'Send', `${what}: Send ${JSON.stringify(r.send)}`);
+  assert.ok(r.send.left >= r.field.right && r.send.top < r.field.bottom && r.send.bottom > r.field.top,
+    `${what}: Send beside the field ${JSON.stringify([r.field, r.send])}`);
+  assert.ok(r.send.right <= r.terminal.right + 0.5 && r.field.top >= r.terminal.bottom, `${what}: under the terminal`);
+}
 
 forEachBrowser('on a phone answers are typed into the answer field', async (b, t) => {
   try {
@@ -312,7 +437,10 @@ forEachBrowser('on a phone answers are typed into the answer field', async (b, t
         await settleLayout(b);
         let f = await b.evaluate(layoutFacts);
         assert.ok(f.coarse && f.fieldShown, 'the answer field is shown on a touch screen');
-        assertFits(f, what);
+        // Upright, the rows the text needs: up to the question's.
+        const rowsFor = (line) => (width < height ? line + 1 : null);
+        assertFits(f, what, rowsFor(index));
+        assertAnswerRow(await b.evaluate(answerRow), NAME, what);
         // A tap on the terminal puts the focus in the field.
         await b.driver.page.tap('#terminal');
         assert.equal(await b.evaluate(focused), 'answer');
@@ -323,19 +451,24 @@ forEachBrowser('on a phone answers are typed into the answer field', async (b, t
         await b.driver.page.keyboard.press('Enter');
         let at = (await b.waitQuestion(AGAINST, index)).index;
         assert.equal(await b.evaluate(() => document.getElementById('answer').value), '');
-        for (const [answer, next] of [['Y', 'DIFFICULTY LEVEL (1 OR 2)?'],
-          ['1', 'WANT COMPUTER TO SET UP BOARD (YES OR NO)?'], ['Y', 'WANT COMPUTER TO TOSS DICE (YES OR NO)?'],
-          ['Y', READY]]) {
+        // Send does what Enter does, and the focus (with the phone's keyboard) stays in the field.
+        for (const [answer, next, how] of [['Y', 'DIFFICULTY LEVEL (1 OR 2)?', 'Send'],
+          ['1', 'WANT COMPUTER TO SET UP BOARD (YES OR NO)?', 'Enter'],
+          ['Y', 'WANT COMPUTER TO TOSS DICE (YES OR NO)?', 'Send'], ['Y', READY, 'Enter']]) {
           await b.cdp('Input.insertText', { text: answer });
-          await b.driver.page.keyboard.press('Enter');
+          if (how === 'Send') await b.driver.page.tap('#send');
+          else await b.driver.page.keyboard.press('Enter');
           ({ index: at } = await b.waitQuestion(next, at));
+          assert.deepEqual(await b.evaluate(() => [document.activeElement?.id, document.getElementById('answer').value]),
+            ['answer', ''], `after ${how}`);
+          assertAnswerRow(await b.evaluate(answerRow), next, `${what}, after ${how}`);
         }
         const lines = (await b.screen()).lines;
         assert.ok(lines.includes(NAMES_LINE('ANN')), 'the name taken');
         assert.ok(lines.includes(`${NAME}  ann`), 'the line as typed');
         await settleLayout(b);
         f = await b.evaluate(layoutFacts);
-        assertFits(f, what);
+        assertFits(f, what, rowsFor(at));
         assert.ok(f.fieldBottom <= f.viewHeight + 0.5, `${what}: the field at ${f.fieldBottom}`);
       });
     }
@@ -353,6 +486,7 @@ forEachBrowser('a turned phone refits the terminal', async (b) => {
     const { index } = await b.waitQuestion(NAME, -1);
     await settleLayout(b);
     const upright = await b.evaluate(layoutFacts);
+    assert.equal(upright.rows, index + 1, 'upright: the rows up to the question');
     await b.driver.page.tap('#terminal');
     await b.cdp('Input.insertText', { text: 'ann' });
     await b.wait(async () => (await b.cursor()).text === `${NAME}  ann`, 'the answer in the terminal');
@@ -360,7 +494,7 @@ forEachBrowser('a turned phone refits the terminal', async (b) => {
       await emulatePhone(b, width, height);
       await settleLayout(b);
       const f = await b.evaluate(layoutFacts);
-      assertFits(f, `${width}x${height}`);
+      assertFits(f, `${width}x${height}`, width > height ? null : index + 1);
       if (width > height) assert.ok(f.fontSize > upright.fontSize, `font ${upright.fontSize} then ${f.fontSize}`);
       else assert.deepEqual([f.fontSize, f.rows], [upright.fontSize, upright.rows], 'upright again');
       assert.equal((await b.cursor()).text, `${NAME}  ann`);
@@ -373,12 +507,13 @@ forEachBrowser('a turned phone refits the terminal', async (b) => {
   }
 }, { only: ['chromium'], why: 'a touch screen is emulated over the DevTools Protocol' });
 
-forEachBrowser('an example session typed into the answer field gives its transcript', async (b) => {
+forEachBrowser('an example session typed into the answer field, sent with Enter and Send, gives its transcript', async (b) => {
   const ex = new Example('01-instructions-to-ready');
   try {
     await emulatePhone(b, 390, 844);
     await b.open();
     let shift = 0;
+    let sent = 0;
     for (const { index, prompt, answer } of ex.questions()) {
       const c = await b.wait(async () => {
         const c = await b.cursor();
@@ -394,7 +529,9 @@ forEachBrowser('an example session typed into the answer field gives its transcr
       } else if (answer !== '') {
         await b.cdp('Input.insertText', { text: answer });
       }
-      await b.driver.page.keyboard.press('Enter');
+      // Every other answer is handed over with Send.
+      if (sent++ % 2 === 1) await b.driver.page.tap('#send');
+      else await b.driver.page.keyboard.press('Enter');
     }
     await b.waitSettled();
     await sleep(200);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page around the program: what it loads, the watcher itself, the first-key dice clock,
-// "Play again", and the picture of the board for the README.
+// "Play again", the controls drawn alike in every engine, the Help, and the picture of the
+// board for the README.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -139,9 +140,9 @@ forEachBrowser('a first key typed early counts once for the dice', async (b) => 
   assert.notDeepEqual(dice.ahead, dice.paused, 'the pauses before the first keys left the dice as they were');
 });
 
-// A game to its end typed live (AUTO, then quitting at the first CONTINUE); then #again: the
-// program runs anew from its title, without fetching zarn.js or zarn.wasm again, and takes
-// typed answers.
+// A game to its end typed live (AUTO, then quitting at the first CONTINUE): #again shows with
+// the focus and the cursor stops blinking; then #again: the program runs anew from its title,
+// without fetching zarn.js or zarn.wasm again, and takes typed answers.
 forEachBrowser('Play again starts a new run without loading', async (b) => {
   await b.open();
   let at = -1;
@@ -165,6 +166,11 @@ forEachBrowser('Play again starts a new run without loading', async (b) => {
   await b.wait(async () => (await b.state()) === 'ended', 'the program to end');
   await b.wait(async () => (await b.element('#again'))?.shown, '#again to show', { timeout: 10000 });
   assert.match((await b.element('#status')).text, /\bend/i, '#status at the end');
+  // Play again has the focus, and the cursor stands still, also when a key is pressed.
+  const atEnd = () => b.evaluate(() => [document.activeElement?.id, window.zarnTerminal.options.cursorBlink]);
+  assert.deepEqual(await atEnd(), ['again', false], 'the focus and the cursor at the end');
+  await b.evaluate(() => window.zarnTerminal.input('x'));
+  assert.deepEqual(await atEnd(), ['again', false], 'the focus and the cursor after a key at the end');
   let { lines } = await b.screen();
   assert.ok(lines.includes('AGAIN (YES OR NO)?  N'));
   const endedAt = lines.length - 1;
@@ -181,10 +187,103 @@ forEachBrowser('Play again starts a new run without loading', async (b) => {
     'the title after the end of the first run');
   await b.typeLine('N');
   await b.waitQuestion('ENTER ANY RANDOM NUMBER?', endedAt);
+  assert.equal(await b.evaluate(() => window.zarnTerminal.options.cursorBlink), true, 'the cursor blinks again in the new run');
   const program = /\/zarn\.(js|wasm)$/;
   const later = (await b.requestedUrls()).slice(fetched).filter((url) => program.test(new URL(url).pathname));
   assert.deepEqual(later, [], 'nothing of the program fetched again');
   assert.deepEqual(b.serverLog().slice(served).filter((e) => program.test(e.path)), [], 'nothing of the program served again');
+});
+
+// The controls are drawn by the page, alike in every engine: in a screenshot the screen reader
+// switch shows its own colours, off and on, and so do a button and the file field's label,
+// which are as high as each other. The colours are the page's own (as its style gives them),
+// read from the picture the browser takes of itself.
+async function controlsNow(b) {
+  const png = (await b.screenshot()).toString('base64');
+  return b.evaluate(async (data) => {
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const picture = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const canvas = document.createElement('canvas');
+    [canvas.width, canvas.height] = [picture.width, picture.height];
+    const context = canvas.getContext('2d');
+    context.drawImage(picture, 0, 0);
+    const scale = picture.width / window.innerWidth;
+    const at = (x, y) => [...context.getImageData(Math.round(x * scale), Math.round(y * scale), 1, 1).data.slice(0, 3)];
+    const rgb = (css) => css.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number);
+    const control = (selector) => {
+      const e = document.querySelector(selector);
+      const r = e.getBoundingClientRect();
+      const style = getComputedStyle(e);
+      // Inside the border, clear of the text (or the tick): a quarter in from the top left.
+      const inset = Math.min(r.width, r.height) / 4;
+      return { face: rgb(style.backgroundColor), shown: at(r.left + inset, r.top + inset), height: r.height };
+    };
+    return {
+      switch: control('#screen-reader'), button: control('#new-game'), label: control('label[for="open-game"]'),
+      checked: document.getElementById('screen-reader').checked,
+    };
+  }, png);
+}
+
+forEachBrowser('the controls look alike in every engine', async (b) => {
+  await b.open({ typeahead: 'N\n' });
+  await b.waitQuestion('ENTER ANY RANDOM NUMBER?', -1);
+  await b.wait(async () => (await b.element('#new-game'))?.enabled, 'the controls enabled');
+  await b.evaluate(() => document.activeElement?.blur());
+  const near = (a, z) => a.every((v, i) => Math.abs(v - z[i]) <= 12);
+  for (const on of [false, true]) {
+    if (on) await b.click('#screen-reader');
+    await sleep(200);
+    const c = await controlsNow(b);
+    assert.equal(c.checked, on);
+    for (const [what, part] of [['the switch', c.switch], ['a button', c.button], ['the file field\'s label', c.label]]) {
+      assert.ok(near(part.shown, part.face), `${what}${on ? ', on' : ''}: ${part.shown} drawn, ${part.face} in the page's style`);
+    }
+    assert.ok(Math.abs(c.button.height - c.label.height) < 1, `a button ${c.button.height} px high, the label ${c.label.height} px`);
+  }
+});
+
+// The Help, a details element closed at first, opens at a click on its summary (the
+// terminal keeps its size: the Help's text does not take its room) and lists the keys and the
+// page's controls, each by the name the control shows, and says how the game's own
+// instructions come: YES at its first question, as the screen shows it.
+const HELP_KEYS = ['Enter', 'Tab', 'Esc then Tab', 'Up Down', 'Ctrl+V', 'Ctrl+C'];
+// the control, and its name in the Help (what the control's own text starts with)
+const HELP_CONTROLS = [
+  ['#new-game', 'New game'], ['#save-game', 'Save game'], ['label[for="open-game"]', 'Open game'],
+  ['#save-transcript', 'Save transcript'], ['#download', 'Download'], ['#again', 'Play again'],
+  ['label:has(#screen-reader)', 'Screen reader mode'],
+];
+
+function helpNow(controls) {
+  const help = document.getElementById('help');
+  const text = (e) => e.textContent.replace(/\s+/g, ' ').trim();
+  const [keys, named] = [...help.querySelectorAll('dl')].map((dl) => [...dl.querySelectorAll('dt')].map(text));
+  return {
+    tag: help.tagName.toLowerCase(), open: help.open, summary: text(help.querySelector('summary')),
+    keys, named, text: text(help), shown: help.getBoundingClientRect().height,
+    controls: controls.map((selector) => text(document.querySelector(selector))),
+    terminal: [window.zarnTerminal.options.fontSize, window.zarnTerminal.rows],
+  };
+}
+
+forEachBrowser('the Help opens and lists the keys and the controls', async (b) => {
+  await b.open();
+  const first = await b.waitQuestion(INSTRUCTIONS_Q, -1);
+  const selectors = HELP_CONTROLS.map(([selector]) => selector);
+  const closed = await b.evaluate(helpNow, selectors);
+  assert.deepEqual([closed.tag, closed.open, closed.summary], ['details', false, 'Help'], 'the Help, closed');
+  await b.click('#help summary');
+  await sleep(300);
+  const h = await b.evaluate(helpNow, selectors);
+  assert.ok(h.open && h.shown > closed.shown, 'the Help opened');
+  assert.deepEqual(h.terminal, closed.terminal, 'the terminal\'s font and rows as they were');
+  for (const key of HELP_KEYS) assert.ok(h.keys.includes(key), `the key ${key} in the Help: ${JSON.stringify(h.keys)}`);
+  HELP_CONTROLS.forEach(([selector, name], i) => {
+    assert.ok(h.named.includes(name), `${name} in the Help: ${JSON.stringify(h.named)}`);
+    assert.ok(h.controls[i].startsWith(name), `${selector} shows ${JSON.stringify(h.controls[i])}`);
+  });
+  assert.ok(h.text.includes(`answer YES to its first question, ${first.text.trim()}`), `the instructions: ${h.text}`);
 });
 
 // Example 4's first nine answers typed ahead: the computer's first turn is played and ANN's

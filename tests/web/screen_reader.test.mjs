@@ -21,13 +21,42 @@ const POSITIONS = [
   "O'S: 2 ON 24, 5 ON 13, 3 ON 8, 5 ON 6. X'S: 1 ON 1, 1 ON 7, 5 ON 12, 3 ON 17, 5 ON 19.",
 ];
 
-const ROW_24 = /^24 {2}/;  // the picture's last row; what follows it on the line starts at 33
-const NOTE_COLUMN = 32;
+// Example 4 up to the question after its third picture, where ANN's 6,1 has put an X on the
+// bar: the position after each picture, worked out from the moves (the computer's 1 TO 7 and
+// 7 TO 11, then ANN's 8,4 and 6,1).
+const ON_THE_BAR = {
+  example: new Example('04-against-the-computer-level-2'),
+  answered: 12,
+  positions: [
+    POSITIONS[0],
+    "O'S: 2 ON 24, 5 ON 13, 3 ON 8, 5 ON 6. X'S: 1 ON 1, 1 ON 11, 5 ON 12, 3 ON 17, 5 ON 19.",
+    "O'S: 2 ON 24, 5 ON 13, 2 ON 8, 4 ON 6, 1 ON 4, 1 ON 1. X'S: 1 ON THE BAR, 1 ON 11, 5 ON 12, 3 ON 17, 5 ON 19.",
+  ],
+};
+
+const NOTE_COLUMN = 32;  // a picture row's notes start after its first 32 characters
+const BAR = '    - - - -   BAR   - - - -';
+
+// Which board picture's row a line of the transcript is, found by where the rows stand, not
+// by their look: a picture starts with its row 13 after four empty lines, and its rows come in
+// order, 13 to 24 with the bar line between 18 and 19; lines that are not the next row (the
+// line end after the dice typed on row 22, an improper answer's message) come between them.
+// row: the number of the row to come (19 while the bar line is to come too), 0 outside a
+// picture. Gives { point } (a point row's number) or { bar: true } or neither, and the row
+// to come after the line.
+function pictureRow(lines, i, text, row) {
+  if (row === 0 && text.startsWith('13  ') && i >= 4 && lines.slice(i - 4, i).every((l) => l === '')) row = 13;
+  if (row === 19 && text.startsWith(BAR)) return { bar: true, row };
+  if (row !== 0 && text.startsWith(`${row}  `)) return { point: row, row: row === 24 ? 0 : row + 1 };
+  return { row };
+}
 
 // What the log holds once the first `answered` answers of the example are typed: the
 // transcript's lines up to the question that waits, without the answers (a question line is
-// its prompt), without blank lines, with blanks at the ends dropped; after each picture's
-// last row the position, and then the rest of that line.
+// its prompt), without blank lines, with blanks at the ends dropped, and of the board
+// pictures only the notes beside the rows (from column 33 on), nothing of the bar line;
+// after each picture's last row the position, and then that row's note. question: what the
+// answer field is named at the question that waits.
 function expectedLog(example, answered, positions) {
   const questions = example.questions();
   const lines = example.expected.split('\r\n');
@@ -35,22 +64,25 @@ function expectedLog(example, answered, positions) {
   const waiting = questions[answered];
   const out = [];
   let pictures = 0;
+  let row = 0;
+  let question = null;
   const add = (text) => {
     if (text.trim() !== '') out.push(text.trim());
   };
   for (let i = 0; i <= waiting.index; ++i) {
     let text = prompts.has(i) ? prompts.get(i) : lines[i];
-    if (ROW_24.test(text)) {
-      add(text.slice(0, NOTE_COLUMN));
-      out.push(positions[pictures++]);
-      text = text.slice(NOTE_COLUMN);
-    }
+    const seen = pictureRow(lines, i, text, row);
+    row = seen.row;
+    if (seen.bar) continue;
+    if (seen.point) text = text.slice(NOTE_COLUMN);
+    if (seen.point === 24) out.push(positions[pictures++]);
     add(text);
+    if (i === waiting.index) question = text.trim();
   }
   assert.equal(pictures, positions.length, 'the pictures of the example up to the question');
   return {
     log: out,
-    question: waiting.prompt.slice(ROW_24.test(waiting.prompt) ? NOTE_COLUMN : 0).trim(),
+    question,
     // The terminal as the transcript has it, up to the question that waits.
     screen: [...example.lines.slice(0, waiting.index), rstrip(waiting.prompt)],
   };
@@ -65,7 +97,7 @@ function readLog() {
     hidden: log.hidden || log.closest('[aria-hidden="true"]') !== null,
     lines: [...log.children].map((e) => e.textContent),
     fieldName: window.zarnTerminal.textarea.getAttribute('aria-label'),
-    touchFieldName: document.getElementById('answer')?.getAttribute('aria-label') ?? null,
+    touchFieldName: document.getElementById('answer')?.labels?.[0]?.textContent ?? null,
     switchOn: document.getElementById('screen-reader').checked,
   };
 }
@@ -112,6 +144,10 @@ async function logAfterReload(b) {
 
 const EXPECTED = expectedLog(SESSION, ANSWERED, POSITIONS);
 
+// A line of the log that is a row of a board picture: a point row (its number, two blanks)
+// or the bar line.
+const looksLikeRow = (line) => /^(1[3-9]|2[0-4]) {2}/.test(line) || line.startsWith('- - - -');
+
 // Answers typed with real keys at their questions, and the same answers typed ahead (which the
 // program echoes itself): the same log, and the terminal shows what it shows without the mode.
 forEachBrowser('the log holds every line once, the questions and the positions', async (b, t) => {
@@ -121,6 +157,10 @@ forEachBrowser('the log holds every line once, the questions and the positions',
     const r = await waitForQuestion(b, EXPECTED.question, EXPECTED.log.length);
     assert.deepEqual([r.role, r.live, r.hidden, r.switchOn], ['log', 'polite', false, true]);
     assertLines(r.lines, EXPECTED.log, 'the log');
+    assert.deepEqual(r.lines.filter(looksLikeRow), [], 'no row of a board picture in the log');
+    for (const note of ["Q'S X'S MOVE 0 TO 25", '**  ZARN BACKGAMMON 2.1   **', 'TURN NO. 1', POSITIONS[1]]) {
+      assert.ok(r.lines.includes(note), `the note ${JSON.stringify(note)} beside the rows in the log`);
+    }
     assertScreen(await b.screen(), EXPECTED.screen, 'the terminal in screen reader mode');
     assert.equal(r.touchFieldName, EXPECTED.question, 'the touch answer field is named too');
   });
@@ -132,6 +172,51 @@ forEachBrowser('the log holds every line once, the questions and the positions',
     assertLines(r.lines, EXPECTED.log, 'the log');
     assertScreen(await b.screen(), EXPECTED.screen, 'the terminal in screen reader mode');
   });
+  await t.test('a man on the bar', async () => {
+    await b.newOrigin();
+    const typed = `${ON_THE_BAR.example.answers.slice(0, ON_THE_BAR.answered).join('\n')}\n`;
+    await b.open({ typeahead: typed, query: 'screenreader' });
+    const expected = expectedLog(ON_THE_BAR.example, ON_THE_BAR.answered, ON_THE_BAR.positions);
+    const r = await waitForQuestion(b, expected.question, expected.log.length);
+    assertLines(r.lines, expected.log, 'the log');
+    assert.deepEqual(r.lines.filter(looksLikeRow), [], 'no row of a board picture in the log');
+  });
+});
+
+// The answer field is named by the question alone, in either mode: on the picture's dice row
+// without the row; after an improper answer, by the message and the question asked again.
+// what, answers typed ahead, the improper answer typed then (or none), the mode, the name
+const IMPROPER = 'improper input - reenter';
+const NAMES = [
+  ['the dice question on a row of the picture', 13, null, 'screenreader', expectedLog(SESSION, 13, POSITIONS.slice(0, 1)).question],
+  ['the move question after an improper answer', ANSWERED, '1,2,3', 'screenreader', `${IMPROPER}: ${EXPECTED.question}`],
+  ['a question of its own line after an improper answer, the mode off', 1, '1,2', '', `${IMPROPER}: ENTER ANY RANDOM NUMBER?`],
+];
+
+forEachBrowser('the answer field is named by the question being asked', async (b, t) => {
+  for (const [what, answered, improper, query, name] of NAMES) {
+    await t.test(what, async () => {
+      await b.newOrigin();
+      await b.open({ typeahead: SESSION.answers.slice(0, answered).map((a) => `${a}\n`).join(''), query });
+      const waiting = SESSION.questions()[answered];
+      const { index } = await b.waitQuestion(rstrip(waiting.prompt), -1);
+      if (improper !== null) {
+        await b.typeLine(improper);
+        await b.wait(async () => (await b.cursor()).index > index, 'the question asked again');
+      }
+      // In the mode the log ends with the message, said once after the answer.
+      const logged = (lines) => !query || improper === null || lines.at(-1) === IMPROPER;
+      const r = await b.wait(async () => {
+        const now = await b.evaluate(readLog);
+        return now.fieldName === name && logged(now.lines) ? now : null;
+      }, `the answer field named ${JSON.stringify(name)}`).catch(async (e) => {
+        const now = await b.evaluate(readLog);
+        assert.fail(`${e.message.split(';')[0]}: it is ${JSON.stringify(now.fieldName)}, the log ends ${JSON.stringify(now.lines.slice(-2))}`);
+      });
+      assert.equal(r.touchFieldName, name, 'the touch answer field\'s label');
+      if (query && improper !== null) assert.equal(r.lines.filter((l) => l === IMPROPER).length, 1, 'the message said once');
+    });
+  }
 });
 
 // Turned on during a game whose first answers were typed ahead with the mode off: from the

@@ -6,8 +6,24 @@
 // The player's answers are not added: the screen reader has read them out as they were typed.
 // The log keeps the last KEPT_LINES lines.
 //
+// The board picture itself is not read: the position in words stands for it. Its rows are
+// known by their form, each on a line of its own as the program draws it: a point row is a
+// row number from 13 to 24 at the line's start, two blanks, room for the men of two points
+// (22 blanks, O's and X's), two blanks and the number of the point facing it (the two
+// numbers make 25), 32 characters in all; the bar line is "    - - - -   BAR   - - - -" and
+// only the men on the bar after it, the O's from column 33, the X's from column 50. The log
+// gets what follows a point row's first 32 characters, the notes the program writes from
+// column 33 (the turn, the dice, the moves, the questions there), and nothing of the bar
+// line. Every other line is read whole, the example of a board in the instructions too (its
+// rows are wider). A point whose men do not fit its row, which only a board set up by hand
+// can give, spills onto the next line: that row is read as it stands.
+//
 // In every mode the field the answer is typed in (the terminal's text area, and the touch
-// answer field #answer where there is one) is named after the question being asked.
+// answer field #answer, by its visible label, where there is one) is named after the
+// question being asked: the question alone, without the picture's row it stands on. A
+// question asked again on a line of its own after a message (improper input - reenter) is
+// named by the message and the question: "improper input - reenter: YOUR MOVE IS FROM,TO
+// (##,##)?".
 //
 // The switch #screen-reader turns the mode on and off, and the browser keeps the choice;
 // index.html?screenreader turns it on as well.
@@ -21,12 +37,30 @@ function spoken(text) {
   return text.replace(/\t/g, ' ').replace(/[\x00-\x1f\x7f]/g, '').trim();
 }
 
+const POINT_ROW = /^(1[3-9]|2[0-4]) {2}[ OX]{22} {2}([1-9] {3}|1[0-2] {2})/;
+const POINT_ROW_WIDTH = 32;
+// The bar line: the O's on the bar from column 33, the X's from column 50.
+const BAR_LINE = /^ {4}- - - - {3}BAR {3}- - - - {5}(?=.{17}X*\r?$)O* *X*\r?$/;
+
+// How many characters at the start of a line (as far as it is written) are the board
+// picture's: a point row's first 32, the whole bar line, none of any other line.
+function pictureLength(line) {
+  const row = POINT_ROW.exec(line);
+  if (row && Number(row[1]) + Number(row[2]) === 25) return POINT_ROW_WIDTH;
+  return BAR_LINE.test(line) ? line.length : 0;
+}
+
+// What a whole line says once the picture's part is left out.
+function spokenLine(line) {
+  return spoken(line.slice(pictureLength(line)));
+}
+
 // The last line said of the whole lines of text from start to the line end at last, in a list
 // of one, or an empty list when they are all blank.
 function lastSaid(text, start, last) {
   for (let end = last; end >= start;) {
     const begin = text.lastIndexOf('\n', end - 1) + 1;
-    const said = spoken(text.slice(Math.max(begin, start), end));
+    const said = spokenLine(text.slice(Math.max(begin, start), end));
     if (said !== '') return [said];
     end = begin - 1;
   }
@@ -36,7 +70,8 @@ function lastSaid(text, start, last) {
 // The program's output as lines of text. CR LF (or LF) ends a line. A question ends its line
 // too: the answer typed at it is drawn by the page, and the echo of a line typed ahead of it
 // is left out. The part of a line before a description is given out with the description,
-// and only the rest when the line ends. Blank lines are not given out.
+// and only the rest when the line ends. Blank lines and the board picture's part of a line
+// are not given out.
 class OutputLines {
   constructor() {
     this.restart();
@@ -89,7 +124,7 @@ class OutputLines {
   // The lines a description comes with: the line written so far, then the description.
   describe(text) {
     const told = [];
-    const rest = spoken(this.line.slice(this.told));
+    const rest = this.untold();
     if (rest !== '') told.push(rest);
     this.told = this.line.length;
     const description = spoken(text);
@@ -105,9 +140,14 @@ class OutputLines {
   }
 
   tellRest(into) {
-    const rest = spoken(this.line.slice(this.told));
+    const rest = this.untold();
     if (rest !== '') into.push(rest);
     this.forget();
+  }
+
+  // What the line written so far says beyond the part given out and the picture's part.
+  untold() {
+    return spoken(this.line.slice(Math.max(this.told, pictureLength(this.line))));
   }
 
   forget() {
@@ -135,16 +175,17 @@ function storeChoice(on) {
 // The program's hooks (program_side.js) call programWrote, questionAsked, lineTaken,
 // described and programEnded; a resumed game's replay (replay.js) calls resumed, and a new
 // run (runs.js) runStarting. toggle: the switch #screen-reader; log: #reader-log; term: the
-// xterm.js Terminal; field: the touch answer field #answer.
+// xterm.js Terminal; fieldLabel: the visible label of the touch answer field #answer.
 export class ScreenReaderMode {
-  constructor({ toggle, log, term, field }) {
+  constructor({ toggle, log, term, fieldLabel }) {
     this.toggle = toggle;
     this.log = log;
     this.term = term;
-    this.field = field;
+    this.fieldLabel = fieldLabel;
     this.lines = new OutputLines();
     this.asking = null;  // the question waiting for its answer, or null
     this.lastSaid = '';
+    this.lastQuestion = '';  // the last question with words of its own
     this.pending = [];      // lines not in the log yet
     this.flushing = null;   // the timer that adds them
     const asked = new URLSearchParams(window.location.search).has('screenreader');
@@ -174,9 +215,23 @@ export class ScreenReaderMode {
 
   questionAsked() {
     const question = this.lines.question();
-    if (question !== '') this.add([question]);
-    this.asking = question || this.lastSaid;
+    if (question !== '') {
+      this.add([question]);
+      this.lastQuestion = question;
+      this.asking = question;
+    } else {
+      this.asking = this.askedAgain();
+    }
     this.nameAnswerField(this.asking);
+  }
+
+  // A question with no words of its own on its line: the question before asked again after
+  // the message said since, or else what was said last.
+  askedAgain() {
+    const message = this.lastSaid;
+    const question = this.lastQuestion;
+    if (question === '' || message === '' || message === question) return message;
+    return `${message}: ${question}`;
   }
 
   lineTaken(typedAhead) {
@@ -197,19 +252,21 @@ export class ScreenReaderMode {
   // reload and are not said again; the question it waits at is said when it is asked.
   resumed(bytes) {
     this.lines.restart();
-    this.lines.write(bytes);
+    this.lastSaid = this.lines.write(bytes).at(-1) ?? '';
+    this.lastQuestion = '';
   }
 
   runStarting() {
     this.add(this.lines.end());
     this.lines.restart();
     this.asking = null;
+    this.lastQuestion = '';
   }
 
   nameAnswerField(name) {
     if (name === '') return;
     this.term.textarea?.setAttribute('aria-label', name);
-    this.field?.setAttribute('aria-label', name);
+    if (this.fieldLabel && this.fieldLabel.textContent !== name) this.fieldLabel.textContent = name;
   }
 
   // Lines are said in order; the log takes them in one piece once the program lets the page

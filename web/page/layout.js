@@ -1,13 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal fitted to the window. It always has 80 columns: the font is as large as the
-// width of the terminal's column allows (7 px at the smallest, 20 px at the largest) and,
-// with a mouse, shrinks down to 11 px so that 24 rows fit the height the rest of the page
-// leaves (on a touch screen the text stays as large as the width allows: the page scrolls,
-// and the player turned the phone for larger text); the rows then fill that height (24 at
-// the least; where even those do not fit, the page scrolls up and down, never sideways). A
-// new window size, a turned phone or a soft keyboard coming up refits it. Whatever the
-// sizes, the row being typed is kept in view, and on a touch screen the answer field under
-// the terminal with it where both fit.
+// width left for the terminal allows (7 px at the smallest, 20 px at the largest) and, with
+// a mouse, shrinks down to 11 px so that 24 rows fit the height the rest of the page leaves
+// (on a touch screen the text stays as large as the width allows: the page scrolls, and the
+// player turned the phone for larger text); the rows then fill that height (24 at the least;
+// where even those do not fit, the page scrolls up and down, never sideways). On a touch
+// screen held upright the terminal has the rows its text needs, the rows written up to the
+// cursor's, at most 40 (and no more than fill the height, 24 at the least of those), so that
+// no empty rows stand under the question: its rows grow as the program writes. A new window
+// size, a turned phone or a soft keyboard coming up refits it. Whatever the sizes, the row
+// being typed is kept in view, and on a touch screen the answer field under the terminal with
+// it where both fit.
+//
+// The side column (#side) stands beside the terminal or under it, whichever lets the text be
+// the larger (body.beside; on a tie, the one whose 80 columns by 24 rows would fit the
+// larger text were there no largest size): beside, the terminal has the width the side
+// column leaves at its least and the height of the whole window; under, the width of the
+// page and the height the side column leaves. The side column then takes the width left, so
+// that no gap stands between the two. The Help's text, open, is not counted: the page scrolls
+// to it.
 //
 // The sizes of a cell are measured, not assumed: xterm.js sizes its screen element to
 // 80 cells by the rows, and a cell's width and height grow with the font size.
@@ -23,8 +34,10 @@ import { COLUMNS, MIN_ROWS } from './terminal.js';
 const SMALLEST_FONT = 7;
 const READABLE_FONT = 11;
 const COARSE = window.matchMedia('(pointer: coarse)');
+const UPRIGHT = window.matchMedia('(orientation: portrait)');
 const LARGEST_FONT = 20;
 const FONT_STEP = 0.25;
+const UPRIGHT_MOST_ROWS = 40;
 const RESIZE_RETRY_MILLIS = 100;
 const RESIZE_RETRIES = 20;  // then the rows change anyway: the output stopped there
 const FIELD_RING = 6;
@@ -41,14 +54,22 @@ function visibleHeight() {
   return Math.min(window.innerHeight, view.height * view.scale);
 }
 
+const px = (value) => parseFloat(value) || 0;
+
 export class Layout {
   // term: the xterm.js Terminal; editor: the LineEditor; box: the element the terminal is
-  // opened in (its padding and border are the terminal's frame); field: the answer field,
-  // kept in view with the row being typed while it is shown.
-  constructor({ term, editor, box, field }) {
+  // opened in (its padding and border are the terminal's frame), in the terminal's column;
+  // side: the side column; help: the Help (a details element), whose open text is not
+  // counted; field: the answer field, kept in view with the row being typed while it is
+  // shown.
+  constructor({ term, editor, box, side, help, field }) {
     this.term = term;
     this.editor = editor;
     this.box = box;
+    this.column = box.parentElement;
+    this.main = this.column.parentElement;
+    this.side = side;
+    this.help = help;
     this.field = field;
     this.screen = term.element.querySelector('.xterm-screen');
     this.frame = null;
@@ -63,7 +84,11 @@ export class Layout {
     screen.orientation?.addEventListener?.('change', refit);
     new ResizeObserver(refit).observe(document.body);
     document.fonts?.addEventListener?.('loadingdone', refit);  // a cell's size may change
-    this.term.onWriteParsed(() => this.scheduleInView());
+    this.help?.addEventListener('toggle', refit);
+    this.term.onWriteParsed(() => {
+      if (this.rowsByText()) this.schedule();
+      this.scheduleInView();
+    });
     this.term.onCursorMove(() => this.scheduleInView());
     this.fit();
   }
@@ -89,6 +114,11 @@ export class Layout {
     return { width: rect.width / COLUMNS, height: rect.height / this.term.rows, rect };
   }
 
+  // Whether the rows follow the text (a touch screen held upright).
+  rowsByText() {
+    return COARSE.matches && UPRIGHT.matches;
+  }
+
   // The font size and the rows for the window as it is now; the page's width can change
   // with them (a scroll bar comes or goes), so it fits again until nothing changes.
   fit() {
@@ -100,43 +130,76 @@ export class Layout {
     this.keepTypedRowInView();
   }
 
+  setBeside(beside) {
+    document.body.classList.toggle('beside', beside);
+  }
+
+  // The room for the terminal's screen with the side column beside it or under it: { width,
+  // height } less the terminal's frame (and the scroll bar's margin beside the screen), and
+  // the font sizes that fit it (by the width, by the height), the text's size, and its size
+  // were there no largest.
+  roomWith(beside) {
+    this.setBeside(beside);
+    const box = getComputedStyle(this.box);
+    const screenMargin = px(getComputedStyle(this.screen).marginRight);
+    const frameWidth = ['paddingLeft', 'paddingRight', 'borderLeftWidth', 'borderRightWidth']
+      .reduce((sum, side) => sum + px(box[side]), screenMargin);
+    let width = this.main.clientWidth - frameWidth;
+    if (beside) width -= px(getComputedStyle(this.main).columnGap) + px(getComputedStyle(this.side).minWidth);
+    // The height everything but the terminal's rows takes: beside, what stands above and
+    // under the terminal in its column; under, the side column too, but the Help's open text.
+    const { rect } = this.cell();
+    let rest = document.body.getBoundingClientRect().height - rect.height;
+    if (beside) {
+      rest -= this.main.getBoundingClientRect().height - this.column.getBoundingClientRect().height;
+    } else if (this.help?.open) {
+      const summary = this.help.querySelector('summary');
+      rest -= this.help.getBoundingClientRect().height - (summary ? summary.getBoundingClientRect().height : 0);
+    }
+    const height = visibleHeight() - rest;
+
+    const { width: cellWidth, height: cellHeight } = this.cell();
+    const font = this.term.options.fontSize;
+    const widthFit = width / (COLUMNS * (cellWidth / font));
+    const heightFit = height / (MIN_ROWS * (cellHeight / font));
+    const smallestForHeight = COARSE.matches ? LARGEST_FONT : READABLE_FONT;
+    const size = Math.max(SMALLEST_FONT,
+      floorToStep(Math.min(LARGEST_FONT, widthFit, Math.max(heightFit, smallestForHeight))));
+    const unbounded = Math.min(widthFit, COARSE.matches ? Infinity : heightFit);
+    return { width, height, size, unbounded, smallestForHeight, screenMargin };
+  }
+
   fitOnce() {
     const term = this.term;
-    const { width: cellWidth, height: cellHeight, rect } = this.cell();
+    const { width: cellWidth, height: cellHeight } = this.cell();
     if (!(cellWidth > 0 && cellHeight > 0)) return;  // not laid out (yet)
-    const column = this.box.parentElement;
-    // The room for the screen: the column less the terminal's frame and the scroll bar's
-    // margin beside the screen. Where not even the smallest font fits, the terminal scrolls
-    // sideways inside its frame; the page does not.
-    const box = getComputedStyle(this.box);
-    const screenMargin = parseFloat(getComputedStyle(this.screen).marginRight) || 0;
-    const frameWidth = ['paddingLeft', 'paddingRight', 'borderLeftWidth', 'borderRightWidth']
-      .reduce((sum, side) => sum + (parseFloat(box[side]) || 0), screenMargin);
-    const roomWidth = column.clientWidth - frameWidth;
-    this.box.style.maxWidth = `${Math.max(0, roomWidth + screenMargin)}px`;
-    // The height everything but the terminal's rows takes.
-    const rest = document.body.getBoundingClientRect().height - rect.height;
-    const roomHeight = visibleHeight() - rest;
-
-    const font = term.options.fontSize;
-    const widthFit = roomWidth / (COLUMNS * (cellWidth / font));
-    const heightFit = roomHeight / (MIN_ROWS * (cellHeight / font));
-    const smallestForHeight = COARSE.matches ? LARGEST_FONT : READABLE_FONT;
-    let size = Math.min(LARGEST_FONT, widthFit, Math.max(heightFit, smallestForHeight));
-    size = Math.max(SMALLEST_FONT, floorToStep(size));
-    if (size !== font) term.options.fontSize = size;
+    const beside = this.roomWith(true);
+    const under = this.roomWith(false);
+    const besideWins = beside.size > under.size ||
+      (beside.size === under.size && beside.unbounded > under.unbounded);
+    const room = besideWins ? beside : under;
+    this.setBeside(besideWins);
+    // Where not even the smallest font fits, the terminal scrolls sideways inside its frame;
+    // the page does not.
+    this.box.style.maxWidth = `${Math.max(0, room.width + room.screenMargin)}px`;
+    if (room.size !== term.options.fontSize) term.options.fontSize = room.size;
     // The measured width decides: a cell is not always exactly proportional to the size.
     while (term.options.fontSize > SMALLEST_FONT &&
-           this.screen.getBoundingClientRect().width > roomWidth + 0.5) {
+           this.screen.getBoundingClientRect().width > room.width + 0.5) {
       term.options.fontSize = Math.max(SMALLEST_FONT, term.options.fontSize - FONT_STEP);
     }
     // So does the measured height, as far as the height may shrink the font.
-    while (term.options.fontSize > Math.max(SMALLEST_FONT, smallestForHeight) &&
-           MIN_ROWS * this.cell().height > roomHeight + 0.5) {
+    while (term.options.fontSize > Math.max(SMALLEST_FONT, room.smallestForHeight) &&
+           MIN_ROWS * this.cell().height > room.height + 0.5) {
       term.options.fontSize = Math.max(SMALLEST_FONT, term.options.fontSize - FONT_STEP);
     }
-    const rows = Math.max(MIN_ROWS, Math.floor((roomHeight + 0.5) / this.cell().height));
-    column.style.setProperty('--terminal-width', `${this.box.offsetWidth}px`);
+    let rows = Math.max(MIN_ROWS, Math.floor((room.height + 0.5) / this.cell().height));
+    if (this.rowsByText()) {
+      const buffer = term.buffer.active;
+      const written = buffer.baseY + buffer.cursorY + 1;
+      rows = Math.min(rows, UPRIGHT_MOST_ROWS, written);
+    }
+    this.main.style.setProperty('--terminal-width', `${this.box.offsetWidth}px`);
     this.setRows(rows);
   }
 

@@ -15,7 +15,9 @@
 //                             called, with the keys of s typed ahead (lines end in LF)
 //   window.zarnStoredFiles()  a Promise of { name: [bytes] }, the files the storage keeps
 //   #download, #status, #again, #storage-status (what the browser did not keep), #new-game,
-//   #save-game, #open-game (a file field), #save-transcript, #save-aside
+//   #save-game, #open-game (a file field), #save-transcript, #save-aside; #answer and #send
+//   (the touch answer field, labelled #answer-label, and its Send), #side (the side column)
+//   and #help (the Help, a details element)
 
 import { createTerminal } from './terminal.js';
 import { LineEditor } from './line_editor.js';
@@ -73,7 +75,7 @@ setState('loading');
 const term = createTerminal(terminalBox, theme.terminalTheme());
 theme.follow(term);
 window.zarnTerminal = term;
-const keyActivity = manageCursorBlink(term);
+const cursor = manageCursorBlink(term);
 window.zarnStoredFiles = storedFiles;
 
 // The download's label says what it gives (files.recordBytes()).
@@ -104,10 +106,13 @@ const files = new Files({
   record: updateDownload,
 });
 
+// At the end Play again takes the focus, and the cursor stands still.
 function showEnd() {
   setState('ended');
   controls.stateChanged('ended');
+  cursor.setEnded(true);
   againButton.hidden = false;
+  againButton.focus();
   updateDownload();
 }
 
@@ -116,7 +121,7 @@ const reader = new ScreenReaderMode({
   toggle: document.getElementById('screen-reader'),
   log: document.getElementById('reader-log'),
   term,
-  field: answerInput,
+  fieldLabel: document.getElementById('answer-label'),
 });
 const runs = new Runs({
   term,
@@ -128,7 +133,10 @@ const runs = new Runs({
     stateChanged(state) {
       setState(state);
       controls.stateChanged(state);
-      if (state === 'running') updateDownload();
+      if (state === 'running') {
+        cursor.setEnded(false);
+        updateDownload();
+      }
     },
     ended(status) {
       statusLine.textContent = status === 0
@@ -145,11 +153,15 @@ const runs = new Runs({
     told(message) {
       statusLine.textContent = message;
     },
+    untold(message) {
+      if (statusLine.textContent === message) statusLine.textContent = '';
+    },
     otherTab: () => controls.otherTab(),
     movedAway() {
       statusLine.textContent = 'This game went on in another tab. Reload the page to play here again.';
       setState('gone');
       controls.stateChanged('gone');
+      cursor.setEnded(true);
     },
     setAside: () => controls.setAside(),
   },
@@ -158,10 +170,11 @@ term.onData((data) => runs.typeKeys(data));
 manageTerminalKeys(term);
 const answerField = manageAnswerField({
   field: answerInput,
+  send: document.getElementById('send'),
   term,
   box: terminalBox,
   typeKeys: (keys) => {
-    keyActivity();
+    cursor.active();
     runs.typeKeys(keys);
   },
 });
@@ -169,6 +182,8 @@ new Layout({
   term,
   editor,
   box: terminalBox,
+  side: document.getElementById('side'),
+  help: document.getElementById('help'),
   field: answerInput,
 }).start();
 const controls = new GameControls({
@@ -232,7 +247,7 @@ runs.prepare({ fresh: options.has('fresh') })
   });
 const waitForTypeAhead = options.has('typeahead');
 window.zarnTypeAhead = (text) => {
-  keyActivity();
+  cursor.active();
   runs.typeKeys(String(text));
   if (!started) {
     started = true;

@@ -88,7 +88,8 @@ export class TypedLines {
 // (access.js), told of the output, the questions, the lines taken and the descriptions;
 // files: the Files; lines: the TypedLines; runs: what a run's life does at its turns
 // (runs.js): replayed(run) once its replay is over, wentAstray(run) where the replay wrote
-// other than its journal says, programEnded(run, status) at the program's end.
+// other than its journal says, answered() at each line taken live, programEnded(run, status)
+// at the program's end.
 export class ProgramSide {
   constructor({ term, editor, output, reader, files, lines, runs }) {
     this.term = term;
@@ -199,6 +200,7 @@ export class ProgramSide {
         if (run.replay) return line;
         run.journal.add(run.checks, line.bytes, line.drawn, run.digest);
         reader.lineTaken(line.typedAhead);
+        runs.answered();
         return { bytes: line.bytes, typedAhead: line.typedAhead };
       },
       // The record file's pending block and whether the record is open, for the download of

@@ -74,8 +74,9 @@ class Run {
 
 export class Runs {
   // term: the xterm.js Terminal; editor: the LineEditor; files: the Files; events:
-  // { stateChanged(state), ended(status), failed(what), told(message), otherTab() (a Promise
-  // of 'take' or 'here'), movedAway() (this tab's game went on in another), setAside() (a
+  // { stateChanged(state), ended(status), failed(what), told(message), untold(message) (the
+  // word on a resumed game is said no more: the game has gone on), otherTab() (a Promise of
+  // 'take' or 'here'), movedAway() (this tab's game went on in another), setAside() (a
   // journal was set aside: asideGame() gives it) }; reader: the ScreenReaderMode (access.js).
   constructor({ term, editor, files, compiled, events, reader }) {
     this.term = term;
@@ -94,6 +95,7 @@ export class Runs {
     this.firstRun = null;     // the Promise of what the page's first run is: a journal or not
     this.notice = '';         // the word on the game in progress said before the first run
     this.aside = null;        // the runId of the journal this page set aside last
+    this.passing = null;      // the word said until the next answer (the game resumed)
     this.handover = new TabHandover((runId) => this.giveUp(runId));
     // The journal is stored when the page may go: hidden, or being left.
     document.addEventListener('visibilitychange', () => {
@@ -106,7 +108,15 @@ export class Runs {
   // when it starts (the page clears its line then).
   tell(message) {
     if (!this.run) this.notice = message;
+    this.passing = null;
     if (this.events.told) this.events.told(message);
+  }
+
+  // The program has taken an answer: the word said until then goes (events.untold).
+  answered() {
+    const message = this.passing;
+    this.passing = null;
+    if (message && this.events.untold) this.events.untold(message);
   }
 
   // A finished line from the editor: shown when typed at its question.
@@ -274,7 +284,9 @@ export class Runs {
     replay.finish(() => {
       if (!this.ended && this.run === run) this.setState('running');
     });
-    this.tell(run.told || 'The game in progress was resumed.');
+    const told = run.told || 'The game in progress was resumed.';
+    this.tell(told);
+    this.passing = told;  // said until the next answer
     const replaced = run.retire;
     if (replaced) {
       run.retire = null;

@@ -144,7 +144,8 @@ export function layoutFacts() {
     fontSize: t.options.fontSize,
     cellHeight: screen.height / t.rows,
     screenRight: screen.right,
-    screenBottom: screen.bottom,
+    screenTop: screen.top - viewTop,
+    screenBottom: screen.bottom - viewTop,
     scrollWidth: document.documentElement.scrollWidth,
     scrollHeight: document.documentElement.scrollHeight,
     innerWidth: window.innerWidth,
@@ -157,4 +158,22 @@ export function layoutFacts() {
     fieldBottom: fieldRect.bottom - viewTop,
     coarse: window.matchMedia('(pointer: coarse)').matches,
   };
+}
+
+// The elements that would show a native scroll bar: those that scroll (overflow auto or
+// scroll) and whose content is larger than their box, the page itself among them. The
+// terminal's own scroll bar is xterm.js's, drawn by itself: its scrolling element never has
+// more content than its box.
+export function nativeScrollBars() {
+  const scrolls = (value) => value === 'auto' || value === 'scroll';
+  const found = [];
+  for (const e of [document.documentElement, ...document.body.querySelectorAll('*')]) {
+    const style = getComputedStyle(e);
+    const page = e === document.documentElement;
+    const [height, width] = page ? [window.innerHeight, window.innerWidth] : [e.clientHeight, e.clientWidth];
+    const name = page ? 'the page' : `${e.tagName.toLowerCase()}${e.id ? `#${e.id}` : ''}.${e.className}`;
+    if ((page || scrolls(style.overflowY)) && e.scrollHeight > height + 1) found.push(`${name} up and down`);
+    if ((page || scrolls(style.overflowX)) && e.scrollWidth > width + 1) found.push(`${name} sideways`);
+  }
+  return found;
 }
