@@ -82,7 +82,7 @@ async function drawnColors() {
     background: css('body').backgroundColor,
     text: css('body').color,
     hint: css('.terminal-hint').color,
-    aside: css('aside p').color,
+    aside: css('#side p').color,
     button: css('#new-game').backgroundColor,
     buttonText: css('#new-game').color,
     buttonEnabled: !document.getElementById('new-game').disabled,
