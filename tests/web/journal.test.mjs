@@ -341,12 +341,17 @@ forEachBrowser('a tab opened while another plays says so; another game there lea
     await second.waitQuestion(FIRST_QUESTION, -1);
     assert.equal((await second.evaluate(readRows)).said, '', 'the second tab starts a game of its own');
     await second.wait(async () => (await journals(second)).length === 2, 'two journals');
-    // The first tab's game goes on.
+    // The first tab's game goes on. It is brought to the front first: a tab in the background
+    // may draw its output only later, and its screen is compared below.
+    await b.driver.page.bringToFront();
     await b.input('Y\r');
     await b.wait(async () => (await journals(b)).some((j) => j.runId === first.runId && j.count === first.count + 1),
       'the first tab\'s next answer in its journal');
     assert.equal(await b.waitSettled(), 'waiting');
-    const shown = await b.evaluate(readRows);
+    const shown = await b.wait(async () => {
+      const rows = await b.evaluate(readRows);
+      return rows.rows.some((r) => r.includes('TURN NO. 1')) ? rows : null;
+    }, 'the first tab\'s board drawn');
 
     // The first tab goes; a third tab resumes its game (the second still runs its own).
     await b.driver.page.goto('about:blank');

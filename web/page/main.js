@@ -32,6 +32,7 @@ import { pageCanRun } from './embedding.js';
 import { keepForOffline } from './offline.js';
 import { GameControls } from './game_controls.js';
 import { ThemeChoice } from './theme_choice.js';
+import { download } from './downloads.js';
 
 const statusLine = document.getElementById('status');
 const againButton = document.getElementById('again');
@@ -209,16 +210,7 @@ const controls = new GameControls({
 
 downloadButton.addEventListener('click', () => {
   const bytes = files.recordBytes();
-  if (bytes === null) return;
-  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = RECORD_FILE;
-  link.hidden = true;
-  document.body.append(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 60000);
+  if (bytes !== null) download(RECORD_FILE, bytes, 'application/octet-stream');
 });
 
 function start() {
