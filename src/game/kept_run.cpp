@@ -146,7 +146,6 @@ class KeptRun {
   std::ostream& err_;
   std::optional<JournalStore> store_;
   int folder_ = -1;
-  bool fromStore_ = false;
   bool keepFailed_ = false;  // told once
 };
 
@@ -209,7 +208,6 @@ Start KeptRun::inProgress() {
   std::optional<Journal> j;
   if (text) j = readJournal(*text, whyNot);
   if (j && !j->lines.empty()) {
-    fromStore_ = true;
     return Start{std::move(*j), true};
   }
   if (!whyNot.empty()) {
@@ -286,7 +284,7 @@ int KeptRun::play() {
   tell(
       "the game in progress cannot be resumed (its replay differs from its journal); it was "
       "set aside as " +
-      (fromStore_ ? store_->setAside() : std::string("-")));
+      store_->setAside());
   return run(Start{newRun()});
 }
 

@@ -1,0 +1,15 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# write_if_changed(FILE TEXT): FILE made to hold TEXT, written whole (a temporary file renamed)
+# and only when its text changes, so that nothing that depends on it is built again for nothing.
+function(write_if_changed file text)
+  if(EXISTS ${file})
+    file(READ ${file} old)
+    if(old STREQUAL text)
+      return()
+    endif()
+  endif()
+  get_filename_component(dir ${file} DIRECTORY)
+  file(MAKE_DIRECTORY ${dir})
+  file(WRITE ${file}.tmp "${text}")
+  file(RENAME ${file}.tmp ${file})
+endfunction()
