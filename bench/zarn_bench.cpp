@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "computer/move_scoring.hpp"
-#include "game/session.hpp"
+#include "game/program.hpp"
+#include "game/self_play.hpp"
 #include "rules/board.hpp"
 #include "rules/move_generation.hpp"
-#include "support/self_play.hpp"
 
 namespace {
 
@@ -118,7 +118,7 @@ struct RunOutput {
   std::vector<std::size_t> recordSizes;  // each game's finished record file
 };
 
-class RecordingTerminal : public zarn::testing::SelfPlayTerminal {
+class RecordingTerminal : public zarn::SelfPlayTerminal {
  public:
   using SelfPlayTerminal::SelfPlayTerminal;
   void write(std::string_view bytes) override {
@@ -144,7 +144,7 @@ RunOutput recordedRun() {
 }
 
 void playGames() {
-  zarn::testing::SelfPlayTerminal terminal(kGamesPerRun);
+  zarn::SelfPlayTerminal terminal(kGamesPerRun);
   zarn::runProgram(terminal);
 }
 
@@ -184,7 +184,7 @@ void writeOnly(const RunOutput& run) {
 void BM_SelfPlayGames(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
-    zarn::testing::SelfPlayTerminal terminal(kGamesPerRun);
+    zarn::SelfPlayTerminal terminal(kGamesPerRun);
     zarn::runProgram(terminal);
     bytes = terminal.bytesWritten();
   }
@@ -223,8 +223,8 @@ double bestSeconds(auto&& work, int runs) {
 
 // The signature of every byte of the fixed workload's output.
 std::uint64_t signatureOf(const RunOutput& run) {
-  std::uint64_t h = zarn::testing::kSignatureStart;
-  for (const std::string& w : run.writes) h = zarn::testing::signatureOf(w, h);
+  std::uint64_t h = zarn::kSignatureStart;
+  for (const std::string& w : run.writes) h = zarn::signatureOf(w, h);
   return h;
 }
 
@@ -296,7 +296,7 @@ std::string fileBytes(const std::string& path) {
 int reportWholeProcess(const RunOutput& run) {
   const std::string script = "answers.txt";
   const std::string output = "output.txt";
-  std::ofstream(script, std::ios::binary) << zarn::testing::selfPlayScript(kGamesPerRun);
+  std::ofstream(script, std::ios::binary) << zarn::selfPlayScript(kGamesPerRun);
   if (timedRun({ZARN_PROGRAM}, script, output) < 0) {
     std::printf("the program did not run to its end on %s\n", script.c_str());
     return 1;

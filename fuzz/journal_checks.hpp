@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/journal_format.hpp"
+#include "saved_game/journal_format.hpp"
 
 namespace zarn::fuzzing {
 

@@ -10,8 +10,8 @@
 #include <iterator>
 #include <string>
 
-#include "game/session.hpp"
-#include "support/record_layout.hpp"
+#include "commands/record_file.hpp"
+#include "game/program.hpp"
 #include "terminal/scripted_terminal.hpp"
 
 namespace zarn::fuzzing {
@@ -35,7 +35,7 @@ inline std::string runAndCheck(const std::string& input) {
   if (in) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string why;
-    if (!testing::hasRecordLayout(bytes, nullptr, &why)) return "record file: " + why;
+    if (!zarn::hasRecordLayout(bytes, nullptr, &why)) return "record file: " + why;
   }
   for (const auto& e : std::filesystem::directory_iterator("."))
     if (e.path().filename() != "DORIVORC.DAT" && e.path().filename() != "DORIVOSV.DAT")

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/self_play.hpp"
 #include "support/expected_picture.hpp"
-#include "support/self_play.hpp"
 #include "support/session_harness.hpp"
 
 namespace zarn::testing {

@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "commands/record_file.hpp"
 #include "support/expected_picture.hpp"
-#include "support/record_layout.hpp"
 #include "support/session_harness.hpp"
 
 namespace zarn::testing {

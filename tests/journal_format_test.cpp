@@ -2,7 +2,7 @@
 // The journal document: the digest, the round trip of every byte a line, a file or the screen
 // can hold, the text the writer lays out, a document as the page writes it, the limits at their
 // edges, and what is refused, with the sentence that says why.
-#include "terminal/journal_format.hpp"
+#include "saved_game/journal_format.hpp"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +196,7 @@ TEST(JournalFormat, RefusesWhatIsNotASoundJournalSayingWhy) {
   const std::string badLineDigest =
       "line 1 has a digest that is not a whole number from 0 to 4294967295";
   const std::string badDigest = "its \"digest\" is not a whole number from 0 to 4294967295";
-  const std::string notFour = "line 1 is not a list of four (checks, line, how shown, digest)";
+  const std::string notFour = "line 1 is not a list of four (key waits, line, how shown, digest)";
   const std::string badBuild = "its \"build\" is not 1 to 200 printable ASCII characters";
   const std::string badBase64 = "its file DORIVORC.DAT is not in base64 (RFC 4648, padded)";
   const std::string aboveFF = "line 1 has a character above U+00FF";

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/session.hpp"
+#include "game/program.hpp"
 #include "support/session_harness.hpp"
 #include "terminal/journal.hpp"
 #include "terminal/scripted_terminal.hpp"
@@ -147,7 +147,7 @@ TEST(JournalTerminal, TheJournalIsKeptOnceBeforeEachWaitNotWithinABurstTypedAhea
   BurstTerminal inner({"N", "1", "ann", "N", "bob", "Y"}, {false, true, true, false, false, true});
   std::vector<std::size_t> keptWith;
   JournalTerminal::Hooks hooks;
-  hooks.keep = [&keptWith](const Journal& j) { keptWith.push_back(j.lines.size()); };
+  hooks.checkpoint = [&keptWith](const Journal& j) { keptWith.push_back(j.lines.size()); };
   JournalTerminal journal(inner, Journal{}, hooks);
   runProgram(journal);
   EXPECT_EQ(keptWith, (std::vector<std::size_t>{3, 4, 6}));

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "saved_game/journal_format.hpp"
 #include "support/pty_session.hpp"
 #include "support/session_harness.hpp"
-#include "terminal/journal_format.hpp"
 
 namespace zarn::testing {
 namespace {
@@ -99,7 +99,7 @@ TEST_P(CutOff, TheNextStartResumesAtTheMoveQuestionAndEndsAsPlayedStraightThroug
   const std::optional<Journal> j = place.journal();
   ASSERT_TRUE(j.has_value());
   EXPECT_EQ(j->lines.size(), kToFirstMove);
-  for (const JournalLine& line : j->lines) EXPECT_EQ(line.checks, 1u);
+  for (const JournalLine& line : j->lines) EXPECT_EQ(line.keyWaits, 1u);
   EXPECT_EQ(fs::status(place.kept).permissions() & fs::perms::all, fs::perms::owner_all);
   EXPECT_EQ(fs::status(*place.journalPath()).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);

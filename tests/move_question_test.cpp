@@ -303,7 +303,8 @@ TEST_P(Announcement, StandsAtColumn33AndEndsItsLine) {
   s.g.players.opponent = c.opponent;
   s.list({{3, 9, 0}, {c.from, c.to, 1}});
   Move entry;
-  ASSERT_NO_THROW(entry = announceMove(s.g, s.console, Move{c.from, c.to, 0}));
+  announceMove(s.g, s.console, Move{c.from, c.to, 0});
+  ASSERT_NO_THROW(entry = listedOrAskedMove(s.g, s.console, Move{c.from, c.to, 0}));
   EXPECT_EQ(entryOf(entry), (Entry{c.from, c.to, 1}));  // the second entry
   EXPECT_EQ(s.output(), kAt33 + c.text + "\r\n");
 }
@@ -335,7 +336,8 @@ TEST(Announcement, UnlistedChoiceIsRefusedThenAsked) {
   s.g.players.opponent = Opponent::Computer;
   s.list({{1, 7, 0}, {12, 18, 0}});
   Move entry;
-  ASSERT_NO_THROW(entry = announceMove(s.g, s.console, Move{1, 8, 0}));
+  announceMove(s.g, s.console, Move{1, 8, 0});
+  ASSERT_NO_THROW(entry = listedOrAskedMove(s.g, s.console, Move{1, 8, 0}));
   EXPECT_EQ(entryOf(entry), (Entry{1, 7, 0}));  // the first entry, as typed
   EXPECT_EQ(s.output(), kAt33 + "MY MOVE IS FROM  1 TO  8\r\n" + kIllegal + kQuestion + "1,7\r\n");
 }

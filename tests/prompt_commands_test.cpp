@@ -15,11 +15,10 @@
 #include <vector>
 
 #include "commands/record_file.hpp"
-#include "game/session.hpp"
+#include "game/program.hpp"
 #include "rules/game_state.hpp"
 #include "support/command_bench.hpp"
 #include "support/expected_picture.hpp"
-#include "support/record_layout.hpp"
 #include "support/session_harness.hpp"
 #include "terminal/scripted_terminal.hpp"
 

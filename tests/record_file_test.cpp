@@ -118,7 +118,7 @@ TEST(RecordFile, BlocksReachTheDiskAsTheyFill) {
   EXPECT_EQ(f.fileBytes(), line(first) + line(second) + fill(80));
 }
 
-// What the record file tells its terminal of its pending block: at each call, the bytes
+// What the record file tells its observer of its pending block: at each call, the bytes
 // told, whether the record is open, and the file as it stands then.
 struct Told {
   std::string pending;
@@ -127,10 +127,9 @@ struct Told {
   bool operator==(const Told&) const = default;
 };
 
-class PendingTerminal : public ScriptedTerminal {
+class PendingObserver : public RecordObserver {
  public:
-  PendingTerminal() : ScriptedTerminal("") {}
-  void recordPending(std::string_view bytes, bool open) override {
+  void pendingChanged(std::string_view bytes, bool open) override {
     const bool exists = std::filesystem::exists("DORIVORC.DAT");
     told.push_back({std::string(bytes), open, exists ? readFile("DORIVORC.DAT") : "?"});
   }
@@ -146,9 +145,10 @@ std::ostream& operator<<(std::ostream& out, const Told& t) {
 // at the close: what the file holds then and the bytes told are every byte recorded so far.
 TEST(RecordFile, TellsItsPendingBlockAtEveryChange) {
   ScratchDir dir;
-  PendingTerminal terminal;
+  ScriptedTerminal terminal("");
   Console console(terminal);
-  RecordFile record(console);
+  PendingObserver observer;
+  RecordFile record(console, &observer);
   record.createRecord();
   record.writeRecord("SM-24>18");      // 12 bytes
   const std::string second(124, 'A');  // 128 more: the first block fills mid-text
@@ -165,16 +165,17 @@ TEST(RecordFile, TellsItsPendingBlockAtEveryChange) {
       {"", true, bytes + fill(116)},                    // the last block with its fill
       {"", false, bytes + fill(116)},                   // closed
   };
-  EXPECT_EQ(terminal.told, expected);
+  EXPECT_EQ(observer.told, expected);
 }
 
 // A full block is held until the next byte, so the pending block may be a whole block; a
 // record given up after a failed write (or replaced by a new one) is told closed.
 TEST(RecordFile, TellsAFullPendingBlockAndARecordGivenUp) {
   ScratchDir dir;
-  PendingTerminal terminal;
+  ScriptedTerminal terminal("");
   Console console(terminal);
-  RecordFile record(console);
+  PendingObserver observer;
+  RecordFile record(console, &observer);
   record.createRecord();
   const std::string full(124, 'B');
   record.writeRecord(full);
@@ -185,7 +186,7 @@ TEST(RecordFile, TellsAFullPendingBlockAndARecordGivenUp) {
       {"", true, ""}, {line(full), true, ""}, {"", false, ""},
       {"", true, ""}, {"", false, ""},        {"", true, ""},
   };
-  EXPECT_EQ(terminal.told, expected);
+  EXPECT_EQ(observer.told, expected);
 }
 
 TEST(RecordFile, EmptyRecordClosesAsAnEmptyFile) {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "game/session.hpp"
+#include "game/program.hpp"
+#include "saved_game/journal_format.hpp"
 #include "support/session_harness.hpp"
 #include "terminal/journal.hpp"
-#include "terminal/journal_format.hpp"
 #include "terminal/scripted_terminal.hpp"
 
 namespace zarn::testing {
@@ -129,7 +129,7 @@ TEST(SavedGame, AFileThatCannotBeResumedIsRefusedWithOneLineAndNothingTouched) {
   differs.lines[5].digest ^= 1;
   Journal longLine = good;
   longLine.lines[2].line = std::string(255, 'A');
-  std::string firstLine = std::to_string(good.lines[0].checks);
+  std::string firstLine = std::to_string(good.lines[0].keyWaits);
   firstLine.insert(0, 1, '[').push_back(',');
   const std::vector<Refused> cases = {
       {"not JSON", "SVDK\r\n", "it is not a saved game (not JSON)"},

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/session.hpp"
+#include "game/program.hpp"
 #include "support/decimal_generator.hpp"
 #include "support/session_harness.hpp"
 #include "terminal/scripted_terminal.hpp"

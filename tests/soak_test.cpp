@@ -14,8 +14,8 @@
 #include <fstream>
 #include <string>
 
-#include "support/record_layout.hpp"
-#include "support/self_play.hpp"
+#include "commands/record_file.hpp"
+#include "game/self_play.hpp"
 #include "support/session_harness.hpp"
 
 namespace zarn::testing {

@@ -69,7 +69,7 @@ struct Done {
 };
 
 Done perform(Command command, GameState& g, Console& console, RecordFile& record,
-             std::optional<Snapshot>& kept) {
+             std::optional<Snapshot>& saved) {
   switch (command) {
     case Command::Redraw:
       showBoard(g, console, DiceRow::Empty);
@@ -82,11 +82,11 @@ Done perform(Command command, GameState& g, Console& console, RecordFile& record
       turnBoard(g.position);
       return {true, {}};
     case Command::Save:
-      kept = snapshotOf(g);
+      saved = snapshotOf(g);
       return {true, {}};
     case Command::Load:
-      if (!kept) return {};
-      restoreSnapshot(g, *kept);
+      if (!saved) return {};
+      restoreSnapshot(g, *saved);
       return {true, {}};
     case Command::Svdk:
       return {saveToDisk(g), {}};
@@ -133,11 +133,11 @@ Level askLevel(Console& console) {
 }
 
 CommandOutcome dispatchCommand(std::string_view answer, GameState& g, Console& console,
-                               RecordFile& record, std::optional<Snapshot>& kept) {
+                               RecordFile& record, std::optional<Snapshot>& saved) {
   const std::string_view first4 = answer.substr(0, 4);
   for (const CommandWord& cw : kCommandWords) {
     if (cw.word != first4) continue;
-    const Done done = perform(cw.command, g, console, record, kept);
+    const Done done = perform(cw.command, g, console, record, saved);
     if (done.ok) console.printText(kOk);
     return done.outcome;
   }

@@ -23,8 +23,8 @@ struct CommandOutcome {
 Level askLevel(Console& console);
 
 // Performs the command that the first four characters of the answer, in its command form,
-// name, if any. SAVE keeps the snapshot in `kept` for the run; LOAD restores it.
+// name, if any. SAVE puts the snapshot in `saved` for the run; LOAD restores it.
 CommandOutcome dispatchCommand(std::string_view answer, GameState& g, Console& console,
-                               RecordFile& record, std::optional<Snapshot>& kept);
+                               RecordFile& record, std::optional<Snapshot>& saved);
 
 }  // namespace zarn

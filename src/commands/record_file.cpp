@@ -79,7 +79,9 @@ void RecordFile::abandon() {
 
 void RecordFile::tellPending() {
   const bool open = fd_ >= 0;
-  console_.recordPending(open ? std::string_view(block_.data(), used_) : std::string_view(), open);
+  if (observer_ == nullptr) return;
+  observer_->pendingChanged(open ? std::string_view(block_.data(), used_) : std::string_view(),
+                            open);
 }
 
 std::string RecordFile::linesSoFar() const {
@@ -135,6 +137,26 @@ bool RecordReader::appendRecord(std::string& out) {
   }
   if (!whole) out.resize(start);
   return whole;
+}
+
+bool hasRecordLayout(std::string_view bytes, std::vector<std::string>* texts, std::string* why) {
+  auto fail = [why](const char* reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (bytes.size() % kRecordBlockSize != 0) return fail("length not a multiple of 128");
+  std::size_t pos = 0;
+  while (pos < bytes.size() && bytes[pos] == '"') {
+    // The text may hold quotes of its own (a name's first two characters), so the line ends
+    // at the first quote followed by CR LF.
+    const std::size_t end = bytes.find("\"\r\n", pos + 1);
+    if (end == std::string_view::npos) return fail("a line without its closing quote and CR LF");
+    if (texts) texts->emplace_back(bytes.substr(pos + 1, end - pos - 1));
+    pos = end + 3;
+  }
+  for (; pos < bytes.size(); ++pos)
+    if (bytes[pos] != kFillByte) return fail("a byte other than 26 after the last line");
+  return true;
 }
 
 }  // namespace zarn

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game record file: quoted lines with CR LF, written in 128-byte blocks whose last one
-// is filled with bytes of value 26; its writer and its reader. The writer tells the console
-// its pending block whenever it changes (Console::recordPending).
+// is filled with bytes of value 26; its writer and its reader. The writer tells an observer
+// its pending block whenever it changes.
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarn {
 
@@ -16,10 +17,20 @@ inline constexpr const char* kRecordFileName = "DORIVORC.DAT";
 inline constexpr std::size_t kRecordBlockSize = 128;
 inline constexpr char kFillByte = 26;
 
+// Told of the record's pending block (the bytes held for its next block, which are not in the
+// file yet) whenever it changes, and whether the record is still being written (false, with
+// no bytes, once it is closed): for a front end that offers the record as it stands.
+class RecordObserver {
+ public:
+  virtual ~RecordObserver() = default;
+  virtual void pendingChanged(std::string_view bytes, bool open) = 0;
+};
+
 class RecordFile {
  public:
-  explicit RecordFile(Console& console, std::string path = kRecordFileName)
-      : console_(console), path_(std::move(path)) {}
+  explicit RecordFile(Console& console, RecordObserver* observer = nullptr,
+                      std::string path = kRecordFileName)
+      : console_(console), observer_(observer), path_(std::move(path)) {}
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
@@ -42,10 +53,11 @@ class RecordFile {
  private:
   void put(std::string_view bytes);  // a full block is written before more is added
   void writeBlock();
-  // Tells the console the pending block, at every change of it or of the file's being open.
+  // Tells the observer the pending block, at every change of it or of the file's being open.
   void tellPending();
 
   Console& console_;
+  RecordObserver* observer_;
   std::string path_;
   int fd_ = -1;
   std::array<char, kRecordBlockSize> block_{};
@@ -70,5 +82,11 @@ class RecordReader {
   std::string_view bytes_;
   std::size_t pos_ = 0;
 };
+
+// Whether the bytes have the layout every record file keeps, whatever happened to its game:
+// whole blocks, lines of quote, text, quote, CR LF, then only the fill byte. The record texts
+// are added to texts; the reason a layout is wrong is put in why.
+bool hasRecordLayout(std::string_view bytes, std::vector<std::string>* texts = nullptr,
+                     std::string* why = nullptr);
 
 }  // namespace zarn

@@ -41,8 +41,6 @@ class Console {
   // only for a terminal that reads descriptions.
   bool wantsDescriptions() const { return terminal_.readsDescriptions(); }
   void describe(std::string_view spoken);
-  // Tells the terminal the record file's pending block (Terminal::recordPending).
-  void recordPending(std::string_view bytes, bool open) { terminal_.recordPending(bytes, open); }
 
   // Writes the report and stops the program with status 1.
   [[noreturn]] void fatalError(std::string_view code, unsigned place);

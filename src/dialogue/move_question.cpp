@@ -60,7 +60,7 @@ Move askMove(GameState& g, Console& console) {
   }
 }
 
-Move announceMove(GameState& g, Console& console, const Move& choice) {
+void announceMove(const GameState& g, Console& console, const Move& choice) {
   MoveText line;
   if (g.turn.sideToMove == Side::O) {
     line.put("YOUR MOVE IS FROM");
@@ -76,6 +76,9 @@ Move announceMove(GameState& g, Console& console, const Move& choice) {
   }
   console.printText(line.view());
   console.endLine();
+}
+
+Move listedOrAskedMove(GameState& g, Console& console, const Move& choice) {
   if (const std::optional<Move> listed = findMove(g.turn.moves, choice.from, choice.to))
     return *listed;
   refuseMove(console);

@@ -14,9 +14,13 @@ namespace zarn {
 // Asks for the move until a listed one is typed; returns that entry.
 Move askMove(GameState& g, Console& console);
 
-// Announces the computer's choice and looks it up; an unlisted choice is refused and the
-// move is then asked for. Returns the listed entry.
-Move announceMove(GameState& g, Console& console, const Move& choice);
+// Announces the computer's choice ("MY MOVE IS FROM  1 TO  7"), in the numbers of the side
+// that moves.
+void announceMove(const GameState& g, Console& console, const Move& choice);
+
+// The listed entry of a choice announced; an unlisted one is refused, and the move is then
+// asked for.
+Move listedOrAskedMove(GameState& g, Console& console, const Move& choice);
 
 // The record text of a move played, e.g. "SM-24>18".
 std::string moveRecordText(std::string_view moverName, const Move& move);

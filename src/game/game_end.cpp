@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The end of a game: the gammon test, the win line, the result record, the recap offer
 // and the AGAIN question.
+#include "game/game_end.hpp"
+
 #include "commands/recap.hpp"
-#include "game/session.hpp"
 #include "text/fields.hpp"
 #include "text/number_format.hpp"
 

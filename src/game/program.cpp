@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The run: the title and the instructions once, then games until AGAIN is answered no.
+#include "game/program.hpp"
+
 #include <optional>
 
+#include "game/game_end.hpp"
 #include "game/session.hpp"
+#include "game/setup.hpp"
+#include "game/turn_cycle.hpp"
 
 // The one place where the program's stop is caught: the status it carries, or -1 when the
 // work ended without one. The web edition lets no other function catch an exception
-// (EXCEPTION_CATCHING_ALLOWED in web/CMakeLists.txt), so that no other call pays for being
+// (EXCEPTION_CATCHING_ALLOWED in the top CMakeLists.txt), so that no other call pays for being
 // able to unwind; hence a plain name.
 extern "C" int zarn_catch_stop(void (*work)(void*), void* context) {
   try {
@@ -42,8 +47,8 @@ void playRun(Session& s) {
 
 }  // namespace
 
-int runProgram(Terminal& terminal) {
-  Session s(terminal);
+int runProgram(Terminal& terminal, RecordObserver* recordObserver) {
+  Session s(terminal, recordObserver);
   int status = stopOf([&s] { playRun(s); }).value_or(0);
   // Whatever stopped the run, the record file keeps its layout.
   status = stopOf([&s] { s.record.closeRecord(); }).value_or(status);

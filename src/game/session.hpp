@@ -5,7 +5,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 
 #include "chance/dice.hpp"
 #include "commands/record_file.hpp"
@@ -21,39 +20,18 @@ namespace zarn {
 struct RollOffDice {
   bool rolled = false;  // this game's roll-off made the turn's dice
   bool stand = false;
-  bool kept() const { return rolled && stand; }
+  bool playFirstTurn() const { return rolled && stand; }
 };
 
 struct Session {
-  explicit Session(Terminal& terminal) : console(terminal), record(console) {}
+  explicit Session(Terminal& terminal, RecordObserver* recordObserver = nullptr)
+      : console(terminal), record(console, recordObserver) {}
   Console console;
   GameState g;
   RecordFile record;
   Dice dice;
-  std::optional<Snapshot> kept;  // SAVE's snapshot, for LOAD at any later prompt of the run
+  std::optional<Snapshot> saved;  // SAVE's snapshot, for LOAD at any later prompt of the run
   RollOffDice rollOffDice;
 };
-
-// How a game ended, and who won.
-enum class Ending { FifteenOff, Declined, GaveUp, Quit };
-struct GameEnd {
-  Ending how;
-  std::string winner;
-};
-
-// The whole program on the given terminal; returns the exit status.
-int runProgram(Terminal& terminal);
-
-// The parts of the game flow.
-void showTitle(Session& s);
-void offerInstructions(Session& s);
-void resetForNewGame(Session& s);
-void askSetupQuestions(Session& s);
-void rollOff(Session& s);
-// True when the computer gave up at a DOUB there: the game then ends at the first CONTINUE.
-bool readyToStart(Session& s);
-GameEnd playTurns(Session& s, bool gaveUpAtReady);
-// The result announcement, the recap offer and AGAIN; true when another game is wanted.
-bool finishGame(Session& s, const GameEnd& end);
 
 }  // namespace zarn

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Program start and the set-up of every game, up to READY TO START.
+#include "game/setup.hpp"
+
 #include "commands/board_setup.hpp"
 #include "commands/prompt_commands.hpp"
 #include "console/instructions.hpp"
-#include "game/session.hpp"
 #include "rules/board.hpp"
 #include "text/fields.hpp"
 
@@ -115,7 +116,7 @@ bool readyToStart(Session& s) {
   bool gaveUp = false;
   for (;;) {
     const std::string answer = commandForm(s.console.askText("READY TO START (YES OR NO)? "));
-    const CommandOutcome done = dispatchCommand(answer, s.g, s.console, s.record, s.kept);
+    const CommandOutcome done = dispatchCommand(answer, s.g, s.console, s.record, s.saved);
     gaveUp = gaveUp || done.resigned;
     if (done.lastAnswerYes) s.rollOffDice.stand = *done.lastAnswerYes;
     if (beginsWith(answer, 'Y')) return gaveUp;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The turns of a game: dice, the board picture, one single-die move per step, the end of
 // the turn with the computer's double offer, and the CONTINUE question.
+#include "game/turn_cycle.hpp"
+
 #include <optional>
 #include <utility>
 
@@ -10,7 +12,6 @@
 #include "dialogue/board_picture.hpp"
 #include "dialogue/double_question.hpp"
 #include "dialogue/move_question.hpp"
-#include "game/session.hpp"
 #include "rules/board.hpp"
 #include "rules/move_generation.hpp"
 #include "rules/moves.hpp"
@@ -52,7 +53,8 @@ Move chooseMove(Session& s) {
   GameState& g = s.g;
   if (personTypesMove(g)) return askMove(g, s.console);
   const Move choice = g.turn.number == 1 ? bookMove(g.turn) : scoredMove(g);
-  return announceMove(g, s.console, choice);
+  announceMove(g, s.console, choice);
+  return listedOrAskedMove(g, s.console, choice);
 }
 
 // The die steps of one turn; true when fifteen men of a side are off.
@@ -100,7 +102,7 @@ std::optional<GameEnd> askContinue(Session& s, bool gaveUpBefore) {
   for (;;) {
     c.printText(promptName);
     const std::string answer = commandForm(c.askText(", WANT TO CONTINUE (YES OR NO)? "));
-    const CommandOutcome done = dispatchCommand(answer, g, c, s.record, s.kept);
+    const CommandOutcome done = dispatchCommand(answer, g, c, s.record, s.saved);
     if (gaveUpBefore || done.resigned) return GameEnd{Ending::GaveUp, p.nameO};
     if (beginsWith(answer, 'Y')) {
       g.turn.number += 0.5;
@@ -121,7 +123,7 @@ std::optional<GameEnd> askContinue(Session& s, bool gaveUpBefore) {
 GameEnd playTurns(Session& s, bool gaveUpAtReady) {
   Turn& t = s.g.turn;
   t.number = 1;
-  bool keepDice = s.rollOffDice.kept();
+  bool keepDice = s.rollOffDice.playFirstTurn();
   for (;;) {
     const bool turned = beginTurn(s, keepDice);
     keepDice = false;

@@ -4,10 +4,17 @@
 #include <utility>
 
 namespace zarn {
+
+std::uint32_t digestOf(std::uint32_t from, std::string_view bytes) noexcept {
+  constexpr std::uint32_t kPrime = 16777619u;
+  for (const char c : bytes) from = (from ^ static_cast<unsigned char>(c)) * kPrime;
+  return from;
+}
+
 namespace {
 
-// The replay's output is kept back to at least this many bytes: more than any screen's rows.
-constexpr std::size_t kShownKept = std::size_t{1} << 16;
+// The replay's output is retained back to at least this many bytes: more than any screen's rows.
+constexpr std::size_t kShownRetained = std::size_t{1} << 16;
 
 }  // namespace
 
@@ -43,9 +50,9 @@ void JournalTerminal::flush() {
 
 void JournalTerminal::keepShown(std::string_view bytes) {
   shown_.append(bytes);
-  if (shown_.size() < 2 * kShownKept) return;
-  // Dropped up to a line's start, so that what is kept begins a row.
-  const std::size_t cut = shown_.find("\r\n", shown_.size() - kShownKept);
+  if (shown_.size() < 2 * kShownRetained) return;
+  // Dropped up to a line's start, so that what is retained begins a row.
+  const std::size_t cut = shown_.find("\r\n", shown_.size() - kShownRetained);
   if (cut != std::string::npos) shown_.erase(0, cut + 2);
 }
 
@@ -80,7 +87,7 @@ void JournalTerminal::goLive() {
 std::uint32_t JournalTerminal::replayedChecks() {
   const JournalLine& line = journal_.lines[next_];
   if (digest_ != line.digest) stopDiffering();
-  return line.checks;
+  return line.keyWaits;
 }
 
 std::string JournalTerminal::replayedLine() {
@@ -100,20 +107,20 @@ std::uint32_t JournalTerminal::waitForFirstKey() {
   if (replaying_) goLive();
   askedDigest_ = digest_;
   journal_.digest = digest_;
-  if (unkept_ && !inner_.inputWaiting()) {
-    if (hooks_.keep) hooks_.keep(journal_);
-    unkept_ = false;
+  if (unwritten_ && !inner_.inputWaiting()) {
+    if (hooks_.checkpoint) hooks_.checkpoint(journal_);
+    unwritten_ = false;
   }
-  checks_ = inner_.waitForFirstKey();
-  return checks_;
+  keyWaits_ = inner_.waitForFirstKey();
+  return keyWaits_;
 }
 
 std::optional<std::string> JournalTerminal::readLine() {
   if (replaying_) return replayedLine();
   std::optional<std::string> line = inner_.readLine();
   if (line) {
-    journal_.lines.push_back(JournalLine{checks_, *line, LineShown::Typed, askedDigest_});
-    unkept_ = true;
+    journal_.lines.push_back(JournalLine{keyWaits_, *line, LineShown::Typed, askedDigest_});
+    unwritten_ = true;
   }
   return line;
 }

@@ -9,9 +9,9 @@ ScriptedTerminal::ScriptedTerminal(std::string input, bool echo) : echo_(echo) {
 }
 
 std::uint32_t ScriptedTerminal::waitForFirstKey() {
-  const auto checks = static_cast<std::uint32_t>(1 + delay_);
+  const auto keyWaits = static_cast<std::uint32_t>(1 + delay_);
   delay_ = 0;
-  return checks;
+  return keyWaits;
 }
 
 std::optional<std::string> ScriptedTerminal::readLine() {

@@ -22,9 +22,9 @@ class ScriptedTerminal : public Terminal {
   const std::string& output() const { return output_; }
   void clearOutput() { output_.clear(); }
   std::size_t linesRead() const { return linesRead_; }
-  // Makes the next question wait this many milliseconds (checks) for its first key, as a
+  // Makes the next question wait this many milliseconds for its first key, as a
   // player who takes time to type would.
-  void delayNextAnswer(int checks) { delay_ = checks; }
+  void delayNextAnswer(int millis) { delay_ = millis; }
 
  private:
   LineSplitter lines_;

@@ -26,8 +26,8 @@ class Terminal {
   virtual void write(std::string_view bytes) = 0;
   virtual void flush() = 0;
   // Waits until the first key of the answer is there (or input has ended) and returns the
-  // number of key checks the wait counts: one when the key is there already, plus one for
-  // every whole millisecond waited for it. The dice are seeded from these counts.
+  // key waits it counts: one when the key is there already, plus one for every whole
+  // millisecond waited for it. The dice are seeded from these counts.
   virtual std::uint32_t waitForFirstKey() = 0;
   // The next line without its line end, at most kMaxLineLength characters; nothing at the
   // end of input. Echoes the line when the input is not shown by a terminal of its own.
@@ -39,11 +39,6 @@ class Terminal {
   // output. Only a terminal that reads descriptions is given them.
   virtual bool readsDescriptions() const { return false; }
   virtual void describe(std::string_view /*spoken*/) {}
-  // The record file's pending block (the bytes it holds for its next block, which are not in
-  // the file yet), told whenever it changes, and whether the record is still being written
-  // (false, with no bytes, once it is closed). No part of the output; a terminal that offers
-  // the record as it stands adds the bytes to the file's.
-  virtual void recordPending(std::string_view /*bytes*/, bool /*open*/) {}
 };
 
 // The line a question takes from what was typed before the line end: a CR right before the

@@ -22,9 +22,6 @@ class TranscriptTerminal final : public Terminal {
   bool inputWaiting() override { return inner_.inputWaiting(); }
   bool readsDescriptions() const override { return inner_.readsDescriptions(); }
   void describe(std::string_view spoken) override { inner_.describe(spoken); }
-  void recordPending(std::string_view bytes, bool open) override {
-    inner_.recordPending(bytes, open);
-  }
 
  private:
   void copy(std::string_view bytes);

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/self_play.hpp"
+#include "game/self_play.hpp"
 
 int main(int argc, char** argv) {
   const int games = argc == 2 ? std::atoi(argv[1]) : 0;
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   std::string dir = (std::filesystem::temp_directory_path() / "zarn-self-play-XXXXXX").string();
   if (!mkdtemp(dir.data())) return 1;
   std::filesystem::current_path(dir);
-  const std::string script = zarn::testing::selfPlayScript(games);
+  const std::string script = zarn::selfPlayScript(games);
   std::filesystem::current_path("/");
   std::filesystem::remove_all(dir);
   const bool written = std::fwrite(script.data(), 1, script.size(), stdout) == script.size() &&

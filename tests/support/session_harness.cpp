@@ -13,7 +13,7 @@
 #include <sstream>
 #include <vector>
 
-#include "game/session.hpp"
+#include "game/program.hpp"
 #include "terminal/scripted_terminal.hpp"
 
 namespace zarn::testing {

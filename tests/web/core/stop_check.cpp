@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/session.hpp"
+#include "game/program.hpp"
 #include "terminal/scripted_terminal.hpp"
 
 namespace {

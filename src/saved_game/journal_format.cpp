@@ -3,7 +3,7 @@
 // UTF-8, its JSON syntax (with the nesting bounded), then which kind of document it is (format
 // and version), then its members one by one. The later passes walk text whose syntax is known
 // to be sound, so they only look at what each member holds.
-#include "terminal/journal_format.hpp"
+#include "saved_game/journal_format.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -640,11 +640,11 @@ class JournalReading {
 
   // One entry of "lines": [checks, line, how shown, digest].
   bool readLine(std::size_t number) {
-    const std::string notFour = "is not a list of four (checks, line, how shown, digest)";
+    const std::string notFour = "is not a list of four (key waits, line, how shown, digest)";
     if (!walk_.atArray() || !walk_.enter()) return refuse(lineRefusal(number, notFour));
     JournalLine line;
     bool tooLarge = false;
-    if (!readWhole(line.checks, 1, &tooLarge))
+    if (!readWhole(line.keyWaits, 1, &tooLarge))
       return refuse(lineRefusal(number, tooLarge ? "has a key check count larger than 4294967295"
                                                  : "has a key check count that is not a whole "
                                                    "number from 1 up"));
@@ -710,12 +710,6 @@ void appendString(std::string& out, std::string_view bytes) {
 
 }  // namespace
 
-std::uint32_t digestOf(std::uint32_t from, std::string_view bytes) noexcept {
-  constexpr std::uint32_t kPrime = 16777619u;
-  for (const char c : bytes) from = (from ^ static_cast<unsigned char>(c)) * kPrime;
-  return from;
-}
-
 std::string journalText(const Journal& j) {
   std::string out = "{\"format\":";
   appendString(out, kFormatName);
@@ -732,7 +726,7 @@ std::string journalText(const Journal& j) {
   for (std::size_t i = 0; i < j.lines.size(); ++i) {
     const JournalLine& line = j.lines[i];
     out += i > 0 ? ",\n[" : "\n[";
-    out += std::to_string(line.checks) + ',';
+    out += std::to_string(line.keyWaits) + ',';
     appendString(out, line.line);
     out += ',';
     appendString(out, line.shown == LineShown::Typed ? kTyped : kAhead);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "commands/record_file.hpp"
 #include "terminal/terminal.hpp"
 
 namespace zarn {
@@ -22,8 +23,6 @@ class BrowserTerminal : public Terminal {
   // Goes to the page after the output before it, which its screen reader mode speaks then.
   bool readsDescriptions() const override { return true; }
   void describe(std::string_view spoken) override;
-  // Goes to the page, which keeps the latest for the download of the record so far.
-  void recordPending(std::string_view bytes, bool open) override;
 
   // Tells the page that the run is over (it keeps the files and says so); returns the status.
   int finish(int status);
@@ -33,6 +32,13 @@ class BrowserTerminal : public Terminal {
 
   std::string out_;
   bool asking_ = false;  // the current question has made its first key check
+};
+
+// Tells the page the record's pending block, which it keeps for the download of the record so
+// far.
+class PageRecordObserver : public RecordObserver {
+ public:
+  void pendingChanged(std::string_view bytes, bool open) override;
 };
 
 }  // namespace zarn

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/self_play.hpp"
+#include "game/self_play.hpp"
 
 #include <array>
 
-#include "game/session.hpp"
+#include "game/program.hpp"
 
-namespace zarn::testing {
+namespace zarn {
 namespace {
 
 struct Reply {
@@ -91,4 +91,4 @@ std::string selfPlayScript(int games) {
   return terminal.script;
 }
 
-}  // namespace zarn::testing
+}  // namespace zarn

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "terminal/line_editor.hpp"
+#include "native/line_editor.hpp"
 #include "terminal/terminal.hpp"
 
 namespace zarn {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "game/journal_store.hpp"
+#include "native/journal_store.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "commands/file_io.hpp"
-#include "terminal/journal_format.hpp"
+#include "saved_game/journal_format.hpp"
 
 namespace zarn {
 namespace {
@@ -149,7 +149,7 @@ std::optional<std::string> JournalStore::read(std::size_t maxBytes, std::string&
   return text;
 }
 
-bool JournalStore::keep(std::string_view text) {
+bool JournalStore::write(std::string_view text) {
   const std::string temp = name_ + ".new";
   const int fd =
       ::openat(folder_, temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -27,7 +27,7 @@ class JournalStore {
   std::optional<std::string> read(std::size_t maxBytes, std::string& whyNot) const;
   // Replaces the journal with the text, written and synced to the disk; false when it could
   // not be (the old one then stays).
-  bool keep(std::string_view text);
+  bool write(std::string_view text);
   // The journal removed: the run has ended.
   void drop();
   // The journal renamed beside itself so that it is neither resumed nor lost; its new path.

@@ -12,7 +12,7 @@
 
 #include "terminal/terminal.hpp"
 
-namespace zarn::testing {
+namespace zarn {
 
 // The answer to the question at the end of the output so far, or nothing when the output
 // does not end in a question this player answers. gamesLeft counts the games still to be
@@ -52,4 +52,4 @@ std::uint64_t selfPlaySignature(int games);
 // games write their record file in the current folder.
 std::string selfPlayScript(int games);
 
-}  // namespace zarn::testing
+}  // namespace zarn

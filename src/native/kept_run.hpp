@@ -7,7 +7,7 @@
 
 #include <ostream>
 
-#include "game/command_line.hpp"
+#include "native/command_line.hpp"
 
 namespace zarn {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "terminal/posix_terminal.hpp"
+#include "native/posix_terminal.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

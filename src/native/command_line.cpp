@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "game/command_line.hpp"
+#include "native/command_line.hpp"
 
 #include <getopt.h>
 

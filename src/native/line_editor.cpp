@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "terminal/line_editor.hpp"
+#include "native/line_editor.hpp"
 
 #include <readline/history.h>
 #include <readline/readline.h>

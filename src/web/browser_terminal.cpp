@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "terminal/browser_terminal.hpp"
+#include "web/browser_terminal.hpp"
 
 #include <emscripten.h>
 
@@ -18,7 +18,7 @@ EM_JS(void, pageQuestionAsked, (), {
   Module.zarnPage.questionAsked();
 });
 
-// The number of key checks when the first key of the answer is there already, else 0 (the
+// The key waits when the first key of the answer is there already, else 0 (the
 // program then waits for pageWaitForFirstKey). Synchronous: a game typed ahead is not
 // suspended at every question.
 EM_JS(std::uint32_t, pageFirstKeyNow, (), {
@@ -31,7 +31,7 @@ EM_JS(int, pageNextLineNow, (), {
   return Module.zarnPage.nextLineNow();
 });
 
-// Resolves, when the first key of the answer is there, to the number of key checks the wait
+// Resolves, when the first key of the answer is there, to the key waits the wait
 // counts: 1 when it was typed already, plus the whole milliseconds waited for it. The page
 // sleeps until a key event comes.
 EM_ASYNC_JS(std::uint32_t, pageWaitForFirstKey, (), {
@@ -87,7 +87,7 @@ void BrowserTerminal::beginQuestion() {
 std::uint32_t BrowserTerminal::waitForFirstKey() {
   flush();
   beginQuestion();
-  if (const std::uint32_t checks = pageFirstKeyNow(); checks > 0) return checks;
+  if (const std::uint32_t keyWaits = pageFirstKeyNow(); keyWaits > 0) return keyWaits;
   return pageWaitForFirstKey();
 }
 
@@ -112,7 +112,7 @@ void BrowserTerminal::describe(std::string_view spoken) {
   pageDescribe(spoken.data(), spoken.size());
 }
 
-void BrowserTerminal::recordPending(std::string_view bytes, bool open) {
+void PageRecordObserver::pendingChanged(std::string_view bytes, bool open) {
   pageRecordPending(bytes.data(), bytes.size(), open ? 1 : 0);
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "game/kept_run.hpp"
+#include "native/kept_run.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,11 +15,11 @@
 #include "commands/disk_save.hpp"
 #include "commands/file_io.hpp"
 #include "commands/record_file.hpp"
-#include "game/journal_store.hpp"
-#include "game/session.hpp"
+#include "game/program.hpp"
+#include "native/journal_store.hpp"
+#include "native/posix_terminal.hpp"
+#include "saved_game/journal_format.hpp"
 #include "terminal/journal.hpp"
-#include "terminal/journal_format.hpp"
-#include "terminal/posix_terminal.hpp"
 #include "terminal/transcript.hpp"
 #include "zarn_build_id.hpp"
 
@@ -139,7 +139,7 @@ class KeptRun {
   Journal newRun() const;
   int run(Start start);
   void tell(const std::string& text) { err_ << "zarn: " << text << '\n' << std::flush; }
-  void keep(const Journal& j);
+  void writeJournal(const Journal& j);
 
   PosixTerminal& terminal_;
   const RunOptions& options_;
@@ -149,8 +149,8 @@ class KeptRun {
   bool keepFailed_ = false;  // told once
 };
 
-void KeptRun::keep(const Journal& j) {
-  if (store_->keep(journalText(j))) {
+void KeptRun::writeJournal(const Journal& j) {
+  if (store_->write(journalText(j))) {
     keepFailed_ = false;
   } else if (!keepFailed_) {
     keepFailed_ = true;
@@ -240,7 +240,7 @@ int KeptRun::run(Start start) {
   }
   if (!store_ && !start.resumed) return runProgram(*shown);  // nothing to keep: no journal
   JournalTerminal::Hooks hooks;
-  if (store_) hooks.keep = [this](const Journal& j) { keep(j); };
+  if (store_) hooks.checkpoint = [this](const Journal& j) { writeJournal(j); };
   hooks.live = [&] {
     scratch->filesGoLive(start.journal);
     tell(options_.resumeFile ? *options_.resumeFile + " was resumed"

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The whole program: the title and the instructions once, then games until AGAIN is
+// answered no.
+#pragma once
+
+#include "commands/record_file.hpp"
+#include "terminal/terminal.hpp"
+
+namespace zarn {
+
+// The whole program on the given terminal; returns the exit status. The observer, when there
+// is one, is told of the record file's pending block as it changes.
+int runProgram(Terminal& terminal, RecordObserver* recordObserver = nullptr);
+
+}  // namespace zarn

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program at a Unix terminal or on a pipe.
+#include <iostream>
+
+#include "native/command_line.hpp"
+#include "native/kept_run.hpp"
+#include "native/posix_terminal.hpp"
+
+int main(int argc, char* argv[]) {
+  zarn::RunOptions options;
+  if (std::optional<int> status = zarn::readCommandLine(argc, argv, std::cout, std::cerr, options))
+    return *status;
+  zarn::PosixTerminal terminal;
+  return zarn::playKept(terminal, options, std::cerr);
+}

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The web edition: no options; the page starts the program, is told of the record as it is
+// written, and shows the run's end.
+#include "game/program.hpp"
+#include "web/browser_terminal.hpp"
+
+int main() {
+  zarn::BrowserTerminal terminal;
+  zarn::PageRecordObserver record;
+  return terminal.finish(zarn::runProgram(terminal, &record));
+}
