@@ -9,33 +9,15 @@
 #
 # Both put the game on the desktop alike (desktop/): its desktop entry in share/applications,
 # its AppStream metainfo in share/metainfo and its icon in the hicolor theme, as the page's
-# SVG and as PNGs at 48, 64, 128 and 256 pixels that the build draws from it with
-# zarn_icon_png (standard C++, so that no drawing program is needed).
+# SVG and as PNGs of 48, 64, 128, 256 and 512 pixels: the committed web/icon-N.png, which
+# web/make_icons.sh draws from that SVG for both editions, so that no build draws them.
 
 install(TARGETS zarn RUNTIME DESTINATION bin)
 install(FILES doc/zarn.6 DESTINATION share/man/man6)
 
 # The desktop's name for the game: the desktop entry's, the metainfo's and the icon's.
 set(ZARN_APP_ID io.github.zarn.backgammon)
-set(ZARN_ICON_SIZES 48 64 128 256)
-add_library(zarn_icon STATIC desktop/icon_svg.cpp desktop/png_file.cpp)
-target_include_directories(zarn_icon PUBLIC desktop)
-add_executable(zarn_icon_png desktop/render_icon.cpp)
-target_link_libraries(zarn_icon_png PRIVATE zarn_icon)
-set(ZARN_ICON_DIR ${PROJECT_BINARY_DIR}/icons)
-set(ZARN_ICON_PNGS)
-foreach(size ${ZARN_ICON_SIZES})
-  set(png ${ZARN_ICON_DIR}/${ZARN_APP_ID}-${size}.png)
-  add_custom_command(
-    OUTPUT ${png}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZARN_ICON_DIR}
-    COMMAND zarn_icon_png ${PROJECT_SOURCE_DIR}/web/icon.svg ${size} ${png}
-    DEPENDS zarn_icon_png ${PROJECT_SOURCE_DIR}/web/icon.svg
-    COMMENT "Drawing the ${size}x${size} icon"
-    VERBATIM)
-  list(APPEND ZARN_ICON_PNGS ${png})
-endforeach()
-add_custom_target(zarn_icons ALL DEPENDS ${ZARN_ICON_PNGS})
+set(ZARN_ICON_SIZES 48 64 128 256 512)
 
 # The desktop entry, the metainfo and the icons, under the prefix of the install given
 # (ARGN: the install rules' component).
@@ -45,7 +27,7 @@ function(zarn_install_desktop_files)
   install(FILES web/icon.svg DESTINATION share/icons/hicolor/scalable/apps
           RENAME ${ZARN_APP_ID}.svg ${ARGN})
   foreach(size ${ZARN_ICON_SIZES})
-    install(FILES ${ZARN_ICON_DIR}/${ZARN_APP_ID}-${size}.png
+    install(FILES web/icon-${size}.png
             DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME ${ZARN_APP_ID}.png ${ARGN})
   endforeach()
 endfunction()

@@ -9,7 +9,7 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 set(app_id io.github.zarn.backgammon)
-set(icon_sizes 48 64 128 256)
+set(icon_sizes 48 64 128 256 512)
 set(files bin/zarn share/man/man6/zarn.6 share/applications/${app_id}.desktop
           share/metainfo/${app_id}.metainfo.xml share/icons/hicolor/scalable/apps/${app_id}.svg)
 foreach(size ${icon_sizes})

@@ -10,10 +10,12 @@
 # and the desktop entry, metainfo and icons in it, unpacks it and plays an example session
 # with the unpacked program. "lintian" runs lintian on the package that "deb" left in
 # SCRATCH, and exits 77 (skipped) when lintian is missing. "desktop" runs the desktop's own
-# checkers on the package that "deb" unpacked: desktop-file-validate on the desktop entry,
-# appstreamcli on the metainfo, and rsvg-convert's drawing of the page's icon against each
-# PNG; it installs desktop-file-utils, appstream and librsvg2-bin with apt-get where they
-# are missing, and exits 77 (skipped, after the checks it could run) when that cannot be done.
+# checkers on the package that "deb" unpacked: desktop-file-validate on the desktop entry and
+# appstreamcli on the metainfo; and it holds every committed web/icon-N.png to rsvg-convert's
+# drawing of web/icon.svg at N pixels, byte for byte (rsvg-convert draws the same bytes each
+# time), as web/make_icons.sh made them. It installs desktop-file-utils, appstream and
+# librsvg2-bin with apt-get where they are missing, and exits 77 (skipped, after the checks
+# it could run) when that cannot be done.
 set -euo pipefail
 
 fail() {
@@ -21,9 +23,21 @@ fail() {
   exit 1
 }
 
-# The desktop's name for the game, as cmake/packaging.cmake sets it, and the icon's sizes.
+# The desktop's name for the game, as cmake/packaging.cmake sets it, and the icon's sizes in
+# the package.
 app_id=io.github.zarn.backgammon
-icon_sizes=(48 64 128 256)
+icon_sizes=(48 64 128 256 512)
+
+# "WIDTH HEIGHT" as a PNG file's header gives them: the signature, then the IHDR chunk with
+# the width and height, big-endian; "no PNG header" for a file that does not start so.
+png_size() {
+  if [[ $(od -An -tx1 -N16 "$1" | tr -d ' \n') != 89504e470d0a1a0a0000000d49484452 ]]; then
+    echo "no PNG header"
+    return
+  fi
+  od -An -tu1 -j16 -N8 "$1" |
+    awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'
+}
 
 mode=${1:?mode}
 
@@ -86,14 +100,32 @@ if [[ $mode == desktop ]]; then
       fail "appstreamcli refuses the metainfo"
   fi
   if have rsvg-convert; then
+    # Each committed PNG is the SVG as rsvg-convert draws it at the size its name gives.
+    rm -rf "$scratch/rsvg" "$scratch/made"
     mkdir -p "$scratch/rsvg"
-    for size in "${icon_sizes[@]}"; do
-      reference=$scratch/rsvg/$size.png
-      rsvg-convert -w "$size" -h "$size" -o "$reference" "$source/web/icon.svg" ||
-        fail "rsvg-convert cannot draw web/icon.svg"
-      /usr/bin/python3 "$source/tests/tools/png-pixels" compare \
-        "$root/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png" "$reference" ||
-        fail "the ${size}x$size icon is not web/icon.svg as rsvg-convert draws it"
+    shopt -s nullglob
+    committed=("$source"/web/icon-*.png)
+    shopt -u nullglob
+    ((${#committed[@]})) || fail "no web/icon-*.png"
+    for png in "${committed[@]}"; do
+      name=$(basename "$png")
+      [[ $name =~ ^icon-([1-9][0-9]*)\.png$ ]] || fail "web/$name: not icon-N.png"
+      size=${BASH_REMATCH[1]}
+      header=$(png_size "$png")
+      [[ $header == "$size $size" ]] || fail "web/$name is not a ${size}x$size PNG file: $header"
+      rsvg-convert -w "$size" -h "$size" -o "$scratch/rsvg/$name" "$source/web/icon.svg" ||
+        fail "rsvg-convert cannot draw web/icon.svg at $size pixels"
+      cmp "$png" "$scratch/rsvg/$name" ||
+        fail "web/$name is not web/icon.svg as rsvg-convert draws it (run web/make_icons.sh)"
+    done
+    echo "rsvg-convert draws each of ${committed[*]##*/} as committed"
+    # And web/make_icons.sh makes exactly those files.
+    "$source/web/make_icons.sh" "$scratch/made" || fail "web/make_icons.sh failed"
+    made=$(cd "$scratch/made" && ls -A)
+    [[ $made == "$(cd "$source/web" && ls icon-*.png)" ]] ||
+      fail "web/make_icons.sh makes ${made//$'\n'/ }, not the committed ${committed[*]##*/}"
+    for png in "${committed[@]}"; do
+      cmp "$png" "$scratch/made/$(basename "$png")" || fail "web/make_icons.sh draws another $png"
     done
   fi
   if ((${#missing[@]})); then
@@ -162,6 +194,9 @@ drwxr-xr-x ./usr/share/icons/hicolor/256x256/apps/
 drwxr-xr-x ./usr/share/icons/hicolor/48x48/
 drwxr-xr-x ./usr/share/icons/hicolor/48x48/apps/
 -rw-r--r-- ./usr/share/icons/hicolor/48x48/apps/io.github.zarn.backgammon.png
+drwxr-xr-x ./usr/share/icons/hicolor/512x512/
+drwxr-xr-x ./usr/share/icons/hicolor/512x512/apps/
+-rw-r--r-- ./usr/share/icons/hicolor/512x512/apps/io.github.zarn.backgammon.png
 drwxr-xr-x ./usr/share/icons/hicolor/64x64/
 drwxr-xr-x ./usr/share/icons/hicolor/64x64/apps/
 -rw-r--r-- ./usr/share/icons/hicolor/64x64/apps/io.github.zarn.backgammon.png
@@ -239,17 +274,14 @@ expected_fields="desktop-application $app_id $app_id.desktop zarn GPL-3.0-or-lat
 expected_fields+=" $(date -u -d "$changelog_date" +%F) oars-1.1"
 [[ $metainfo_fields == "$expected_fields" ]] ||
   fail "the metainfo says: $metainfo_fields; expected: $expected_fields"
-# The icon: the page's SVG as it is, and PNGs of the sizes their folders name.
+# The icon: the page's SVG as it is, and the committed PNGs of the sizes their folders name.
 icons=$root/usr/share/icons/hicolor
 cmp "$icons/scalable/apps/$app_id.svg" "$source/web/icon.svg" || fail "the SVG icon is not web/icon.svg"
 for size in "${icon_sizes[@]}"; do
   png=$icons/${size}x$size/apps/$app_id.png
-  # The PNG signature, then the IHDR chunk with the width and height, big-endian.
-  [[ $(od -An -tx1 -N16 "$png" | tr -d ' \n') == 89504e470d0a1a0a0000000d49484452 ]] ||
-    fail "$png does not start as a PNG file does"
-  read -r width height < <(od -An -tu1 -j16 -N8 "$png" |
-    awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
-  [[ $width == "$size" && $height == "$size" ]] || fail "$png is ${width}x$height, not ${size}x$size"
+  cmp "$png" "$source/web/icon-$size.png" || fail "$png is not web/icon-$size.png"
+  header=$(png_size "$png")
+  [[ $header == "$size $size" ]] || fail "$png is not a ${size}x$size PNG file: $header"
   # Every chunk's CRC, the zlib stream and the rows, read whole.
   /usr/bin/python3 "$source/tests/tools/png-pixels" size "$png" >/dev/null || fail "$png cannot be read"
 done
