@@ -166,6 +166,8 @@ depends=$(field Depends)
 for lib in libc6 libreadline8; do
   [[ $depends =~ (^|[ ,])$lib([ ,]|$) ]] || fail "Depends lacks $lib: $depends"
 done
+# The C++ runtime is linked into the program: the package needs none.
+[[ $depends != *libstdc++* && $depends != *libgcc* ]] || fail "Depends names the C++ runtime: $depends"
 description=$(field Description)
 summary=${description%%$'\n'*}
 [[ -n $summary && ${summary,,} != zarn* ]] || fail "short description: $summary"
