@@ -168,7 +168,7 @@ export class GameControls {
       else refused('the page went on to something else meanwhile');
     } catch (error) {
       console.warn('ZARN: a saved game could not be opened:', error);
-      refused(`the program could not replay it (${error.message})`);
+      refused(`the program could not read or replay it (${error.message})`);
     } finally {
       this.opening = false;
       this.update();
