@@ -134,7 +134,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "zarn: invalid option '--help=all'; try 'zarn --help' for more information\n"},
         BadCase{"ResumeWithoutAFile",
                 {"--resume"},
-                "zarn: invalid option '--resume'; try 'zarn --help' for more information\n"},
+                "zarn: option '--resume' needs a file; try 'zarn --help' for more information\n"},
+        BadCase{"TranscriptWithoutAFile",
+                {"--fresh", "--transcript"},
+                "zarn: option '--transcript' needs a file; try 'zarn --help' for more "
+                "information\n"},
+        BadCase{"AnAbbreviationWithoutAFile",
+                {"--res"},
+                "zarn: option '--res' needs a file; try 'zarn --help' for more information\n"},
         BadCase{"FreshAndResume",
                 {"--fresh", "--resume", "saved.zarn"},
                 "zarn: --fresh and --resume cannot be given together; try 'zarn --help' for "
