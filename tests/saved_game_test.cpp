@@ -137,7 +137,7 @@ TEST(SavedGame, AFileThatCannotBeResumedIsRefusedWithOneLineAndNothingTouched) {
        "it is not a saved game (another format)"},
       {"a later version", replaced("\"version\":1", "\"version\":2"),
        "it was made by a newer version of zarn"},
-      {"too large", text + std::string(std::size_t{8} << 20, ' '), "it is larger than 8 MB"},
+      {"too large", text + std::string(std::size_t{8} << 20, ' '), "it is larger than 8 MiB"},
       {"a file name with a path", replaced("\"files\":{}", "\"files\":{\"../DORIVOSV.DAT\":\"\"}"),
        "it names a file by a path: ../DORIVOSV.DAT"},
       {"a line too long", journalText(longLine), "line 3 is longer than 254 characters"},

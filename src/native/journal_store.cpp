@@ -136,7 +136,7 @@ std::optional<std::string> JournalStore::read(std::size_t maxBytes, std::string&
     if (n > 0) {
       text.append(buffer, static_cast<std::size_t>(n));
       if (text.size() <= maxBytes) continue;
-      whyNot = "it is larger than 8 MB";
+      whyNot = "it is larger than 8 MiB";
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0) {

@@ -183,7 +183,7 @@ std::optional<Start> KeptRun::savedGame() {
     text = readSmallFile(*options_.resumeFile, kLargestJournal);
   std::optional<Journal> j;
   if (!error && size > kLargestJournal) {
-    whyNot = "it is larger than 8 MB";
+    whyNot = "it is larger than 8 MiB";
   } else if (!text) {
     whyNot = "it cannot be read";
   } else {
