@@ -43,14 +43,18 @@ std::optional<std::string> readSmallFileAt(int folder, const std::string& name,
   return bytes;
 }
 
-int createBeside(const std::string& path, std::string& temp) {
+std::string randomName(std::string_view prefix) {
   constexpr std::string_view kLetters =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::random_device seed;
-  std::minstd_rand pick(seed());
+  static std::minstd_rand pick(std::random_device{}());
+  std::string name(prefix);
+  for (int i = 0; i < 6; ++i) name += kLetters[pick() % kLetters.size()];
+  return name;
+}
+
+int createBeside(const std::string& path, std::string& temp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = path + ".";
-    for (int i = 0; i < 6; ++i) temp += kLetters[pick() % kLetters.size()];
+    temp = randomName(path + ".");
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

@@ -16,6 +16,9 @@ std::optional<std::string> readSmallFile(const std::string& path, std::size_t ma
 std::optional<std::string> readSmallFileAt(int folder, const std::string& name,
                                            std::size_t maxBytes);
 
+// The prefix followed by six random letters and digits: a name no other file is likely to have.
+std::string randomName(std::string_view prefix);
+
 // A new file beside the path, named the path and a dot and six random letters so that no other
 // file has the name, open for writing with mode 0666 as the umask leaves it (as a plain file
 // is made); its descriptor with its name in `temp`, or -1.

@@ -1,19 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "native/kept_run.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "commands/disk_save.hpp"
 #include "commands/file_io.hpp"
+#include "commands/game_files.hpp"
 #include "commands/record_file.hpp"
 #include "game/program.hpp"
 #include "native/journal_store.hpp"
@@ -63,61 +68,90 @@ bool isTheRunsOwn(const std::optional<std::string>& now, const std::string* atSt
 }
 
 // The replay's scratch folder, beside the game's files (so that a file of it can take a
-// file's place by a rename, open as it may be), with the run's starting files.
+// file's place by a rename, open as it may be), with the run's starting files. It is made,
+// filled and removed through descriptors; the replay is given the paths of its files.
 class ScratchFolder {
  public:
-  explicit ScratchFolder(int folder, const Journal& j) : folder_(folder) {
-    char name[] = ".zarn-resume.XXXXXX";
-    if (::mkdtemp(name) == nullptr) return;
-    name_ = name;
-    const int dir = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    bool whole = dir >= 0;
+  ScratchFolder(int folder, const Journal& j) : folder_(folder) {
+    if (!makeFolder()) return;
     for (const auto& [file, bytes] : j.files) {
-      if (!whole) break;
-      const int fd = ::openat(dir, file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      whole = fd >= 0 && writeAll(fd, bytes);
-      if (fd >= 0) ::close(fd);
+      if (putFile(file, bytes)) continue;
+      remove();
+      return;
     }
-    if (dir >= 0) ::close(dir);
-    if (whole && ::chdir(name) == 0) return;
-    remove();
   }
   ~ScratchFolder() { remove(); }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-  bool made() const { return !name_.empty(); }
-
-  // Each file of the folder that is the run's own takes the replay's version, which goes on
-  // from there; a file another program changed since stays as it is.
-  void filesGoLive(const Journal& j) {
-    const int scratch = ::openat(folder_, name_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (const char* name : kGameFiles) {
-      const std::string* atStart = startingFile(j, name);
-      const std::optional<std::string> now = fileIn(folder_, name);
-      const std::optional<std::string> replayed = fileIn(scratch, name);
-      if (!isTheRunsOwn(now, atStart, replayed, name == std::string(kRecordFileName))) continue;
-      const std::string from = name_ + "/" + name;
-      if (replayed) {
-        ::renameat(folder_, from.c_str(), folder_, name);
-      } else {
-        ::unlinkat(folder_, name, 0);
-      }
-    }
-    if (scratch >= 0) ::close(scratch);
-    remove();
+  bool made() const { return fd_ >= 0; }
+  // Where the replay finds the game's files: in the scratch folder, named from the current
+  // folder.
+  GameFiles paths() const {
+    return {name_ + "/" + kRecordFileName, name_ + "/" + kDiskSaveFileName};
   }
+  std::optional<std::string> file(const char* name) const { return fileIn(fd_, name); }
+  // The file takes the folder's file's place, or, when the replay has none, the folder's goes.
+  void moveToFolder(const char* name, bool replayHasIt) {
+    if (replayHasIt) {
+      ::renameat(fd_, name, folder_, name);
+    } else {
+      ::unlinkat(folder_, name, 0);
+    }
+  }
+  // The folder and whatever is left in it removed.
+  void remove();
 
  private:
-  void remove() {
-    if (name_.empty()) return;
-    if (::fchdir(folder_) != 0) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(name_, ignored);
-    name_.clear();
-  }
+  bool makeFolder();
+  bool putFile(const std::string& name, const std::string& bytes);
 
   int folder_;
-  std::string name_;
+  int fd_ = -1;
+  std::string name_;  // in the folder
 };
+
+bool ScratchFolder::makeFolder() {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = randomName(".zarn-resume.");
+    if (::mkdirat(folder_, name.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    name_ = name;
+    fd_ = ::openat(folder_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ >= 0) return true;
+    ::unlinkat(folder_, name.c_str(), AT_REMOVEDIR);
+    return false;
+  }
+  return false;
+}
+
+bool ScratchFolder::putFile(const std::string& name, const std::string& bytes) {
+  const int fd = ::openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool written = writeAll(fd, bytes);
+  return ::close(fd) == 0 && written;
+}
+
+void ScratchFolder::remove() {
+  if (fd_ < 0) return;
+  // The entries are read through a descriptor of their own, which closedir closes.
+  const int listed = ::dup(fd_);
+  if (DIR* entries = listed < 0 ? nullptr : ::fdopendir(listed)) {
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(entries))
+      if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..")
+        names.emplace_back(e->d_name);
+    ::closedir(entries);
+    for (const std::string& name : names) ::unlinkat(fd_, name.c_str(), 0);
+  } else if (listed >= 0) {
+    ::close(listed);
+  }
+  ::close(fd_);
+  fd_ = -1;
+  ::unlinkat(folder_, name_.c_str(), AT_REMOVEDIR);
+}
 
 // What the run begins with: a journal to replay, or none.
 struct Start {
@@ -138,6 +172,7 @@ class KeptRun {
   Start inProgress();
   Journal newRun() const;
   int run(Start start);
+  void filesGoLive(ScratchFolder& scratch, const Journal& j);
   void tell(const std::string& text) { err_ << "zarn: " << text << '\n' << std::flush; }
   void writeJournal(const Journal& j);
 
@@ -146,8 +181,23 @@ class KeptRun {
   std::ostream& err_;
   std::optional<JournalStore> store_;
   int folder_ = -1;
+  GameFiles files_;          // where the run's files are: the scratch copies while replaying
   bool keepFailed_ = false;  // told once
 };
+
+// Each file of the folder that is the run's own takes the replay's version, which goes on
+// from there; a file another program changed since stays as it is. The run's files are the
+// folder's from then on.
+void KeptRun::filesGoLive(ScratchFolder& scratch, const Journal& j) {
+  for (const char* name : kGameFiles) {
+    const std::optional<std::string> now = fileIn(folder_, name);
+    const std::optional<std::string> replayed = scratch.file(name);
+    if (isTheRunsOwn(now, startingFile(j, name), replayed, name == std::string(kRecordFileName)))
+      scratch.moveToFolder(name, replayed.has_value());
+  }
+  files_ = GameFiles{};
+  scratch.remove();
+}
 
 void KeptRun::writeJournal(const Journal& j) {
   if (store_->write(journalText(j))) {
@@ -225,6 +275,7 @@ int KeptRun::run(Start start) {
       tell("the game cannot be resumed: no scratch folder can be made here");
       return 1;
     }
+    files_ = scratch->paths();
   }
   std::ofstream text;
   std::optional<TranscriptTerminal> transcript;
@@ -238,11 +289,11 @@ int KeptRun::run(Start start) {
     transcript.emplace(terminal_, text);
     shown = &*transcript;
   }
-  if (!store_ && !start.resumed) return runProgram(*shown);  // nothing to keep: no journal
+  if (!store_ && !start.resumed) return runProgram(*shown, nullptr, files_);  // no journal
   JournalTerminal::Hooks hooks;
   if (store_) hooks.checkpoint = [this](const Journal& j) { writeJournal(j); };
   hooks.live = [&] {
-    scratch->filesGoLive(start.journal);
+    filesGoLive(*scratch, start.journal);
     tell(options_.resumeFile ? *options_.resumeFile + " was resumed"
                              : "the game in progress was resumed (zarn --fresh starts a new one)");
   };
@@ -254,8 +305,9 @@ int KeptRun::run(Start start) {
   } else {
     journal.emplace(*shown, std::move(start.journal), std::move(hooks));
   }
-  const int status = runProgram(*journal);
+  const int status = runProgram(*journal, nullptr, files_);
   scratch.reset();
+  files_ = GameFiles{};
   if (journal->replaying() || journal->replayDiffered()) return -1;
   if (store_ && status < 128 && !terminal_.inputHungUp()) store_->drop();
   return status;
