@@ -229,6 +229,23 @@ TEST(KeptGame, ATranscriptAtATerminalHoldsEachAnswerAfterItsQuestion) {
   EXPECT_TRUE(endsWith(text, kNameQ)) << "flushed at the question";
 }
 
+// A resumed run's transcript, named from the folder, holds the whole session from its first
+// line, the part replayed included: the same text as the session played straight through.
+TEST(KeptGame, AResumedRunsTranscriptHoldsTheWholeSession) {
+  Place place;
+  playToFirstMoveAndCut(place, Cut::HangUp);
+  const std::vector<std::string> lines = exampleAnswers(kExampleName);
+  PtySession s(place.options(answersBetween(lines, kToFirstMove, lines.size()),
+                             {"--transcript", "session.txt"}));
+  ASSERT_TRUE(s.started());
+  EXPECT_EQ(s.finish(), 0);
+  EXPECT_NE(s.output().find(kResumed), std::string::npos) << visible(s.output());
+  const std::string text = readFile(place.dir.path() / "session.txt");
+  EXPECT_EQ(
+      firstDifference(readFile(kExample / "expected-output.txt"), maskNotices(withCrLf(text))), "");
+  EXPECT_EQ(text.compare(0, 7, "\n\n\n\n\n\n*"), 0) << "the title's six empty lines first";
+}
+
 TEST(KeptGame, ASessionOnAPipeKeepsNothing) {
   Place place;
   const std::string cmd = "XDG_STATE_HOME='" + place.state.string() + "' '" + ZARN_BINARY +

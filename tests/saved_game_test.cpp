@@ -181,5 +181,26 @@ TEST(Transcript, OnAPipeItIsTheOutputWithLfLineEnds) {
   EXPECT_EQ(maskNotices(r.out), maskNotices(readFile(kExample / "expected-output.txt")));
 }
 
+// Standard output shows the screen's last rows; the transcript holds the whole session, as the
+// session played straight through wrote it. A replay refused leaves nothing in it.
+TEST(Transcript, OfAResumedGameHoldsTheWholeSession) {
+  const std::vector<std::string> lines = exampleAnswers(kExampleName);
+  ScratchDir dir;
+  { std::ofstream("game.zarn", std::ios::binary) << journalText(savedAfter(60)); }
+  const Ran r =
+      run("--resume game.zarn --transcript session.txt", answersBetween(lines, 60, lines.size()));
+  EXPECT_EQ(r.status, 0);
+  const std::string expected = readFile(kExample / "expected-output.txt");
+  EXPECT_LT(r.out.size(), expected.size()) << "the output begins at the last rows";
+  EXPECT_EQ(firstDifference(expected, maskNotices(withCrLf(readFile("session.txt")))), "");
+
+  Journal differs = savedAfter(60);
+  differs.lines[50].digest ^= 1;
+  { std::ofstream("game.zarn", std::ios::binary) << journalText(differs); }
+  const Ran refused = run("--resume game.zarn --transcript session.txt", "N\n");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(readFile("session.txt"), "");
+}
+
 }  // namespace
 }  // namespace zarn::testing

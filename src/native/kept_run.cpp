@@ -172,6 +172,7 @@ class KeptRun {
   Start inProgress();
   Journal newRun() const;
   int run(Start start);
+  int playOn(Terminal& terminal, std::ofstream* transcript);
   void filesGoLive(ScratchFolder& scratch, const Journal& j);
   void tell(const std::string& text) { err_ << "zarn: " << text << '\n' << std::flush; }
   void writeJournal(const Journal& j);
@@ -267,6 +268,16 @@ Start KeptRun::inProgress() {
   return Start{newRun()};
 }
 
+// The program on the terminal, the session's text written to the transcript when there is
+// one. Around a journal's terminal, the transcript takes the program's text as the journal
+// does, so that a resumed run's transcript holds the whole session, its replayed part
+// included, while the screen shows the last rows.
+int KeptRun::playOn(Terminal& terminal, std::ofstream* transcript) {
+  if (transcript == nullptr) return runProgram(terminal, nullptr, files_);
+  TranscriptTerminal text(terminal, *transcript);
+  return runProgram(text, nullptr, files_);
+}
+
 int KeptRun::run(Start start) {
   std::optional<ScratchFolder> scratch;
   if (start.resumed) {
@@ -278,18 +289,15 @@ int KeptRun::run(Start start) {
     files_ = scratch->paths();
   }
   std::ofstream text;
-  std::optional<TranscriptTerminal> transcript;
-  Terminal* shown = &terminal_;
   if (options_.transcriptFile) {
     text.open(*options_.transcriptFile, std::ios::binary | std::ios::trunc);
     if (!text) {
       tell("the transcript cannot be written to " + *options_.transcriptFile);
       return 1;
     }
-    transcript.emplace(terminal_, text);
-    shown = &*transcript;
   }
-  if (!store_ && !start.resumed) return runProgram(*shown, nullptr, files_);  // no journal
+  std::ofstream* transcript = options_.transcriptFile ? &text : nullptr;
+  if (!store_ && !start.resumed) return playOn(terminal_, transcript);  // no journal
   JournalTerminal::Hooks hooks;
   if (store_) hooks.checkpoint = [this](const Journal& j) { writeJournal(j); };
   hooks.live = [&] {
@@ -301,14 +309,21 @@ int KeptRun::run(Start start) {
   const int rows = std::max(1, terminal_.rows() - 1);
   std::optional<JournalTerminal> journal;
   if (start.resumed) {
-    journal.emplace(*shown, start.journal, rows, std::move(hooks));
+    journal.emplace(terminal_, start.journal, rows, std::move(hooks));
   } else {
-    journal.emplace(*shown, std::move(start.journal), std::move(hooks));
+    journal.emplace(terminal_, std::move(start.journal), std::move(hooks));
   }
-  const int status = runProgram(*journal, nullptr, files_);
+  const int status = playOn(*journal, transcript);
   scratch.reset();
   files_ = GameFiles{};
-  if (journal->replaying() || journal->replayDiffered()) return -1;
+  if (journal->replaying() || journal->replayDiffered()) {
+    // Nothing of a replay refused stays in the transcript.
+    if (transcript) {
+      text.close();
+      text.open(*options_.transcriptFile, std::ios::binary | std::ios::trunc);
+    }
+    return -1;
+  }
   if (store_ && status < 128 && !terminal_.inputHungUp()) store_->drop();
   return status;
 }
