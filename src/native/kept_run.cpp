@@ -56,15 +56,33 @@ bool sameFile(const std::optional<std::string>& a, const std::string* b) {
   return a ? b != nullptr && *a == *b : b == nullptr;
 }
 
+// The record's block still being filled, as the replay's record file tells it.
+class PendingBlock final : public RecordObserver {
+ public:
+  void pendingChanged(std::string_view bytes, bool open) override {
+    bytes_.assign(bytes);
+    open_ = open;
+  }
+  // The record as the run closed it when it was cut off at this point: the replay's, with the
+  // pending block written out and filled.
+  std::optional<std::string> closedAtTheCut(const std::optional<std::string>& replayed) const {
+    if (!replayed || !open_ || bytes_.empty()) return std::nullopt;
+    return *replayed + bytes_ + std::string(kRecordBlockSize - bytes_.size(), kFillByte);
+  }
+
+ private:
+  std::string bytes_;
+  bool open_ = false;
+};
+
 // Whether the folder's file is as the run left it: as it began, as the replay has it, or, for
-// the record, as the replay has it with the block still being filled written out, as the run
-// closed it when it was cut off.
+// the record, as the run closed it when it was cut off.
 bool isTheRunsOwn(const std::optional<std::string>& now, const std::string* atStart,
-                  const std::optional<std::string>& replayed, bool isRecord) {
+                  const std::optional<std::string>& replayed,
+                  const std::optional<std::string>& closedAtTheCut) {
   if (sameFile(now, atStart)) return true;
   if (sameFile(now, replayed ? &*replayed : nullptr)) return true;
-  return isRecord && now && replayed && now->size() == replayed->size() + kRecordBlockSize &&
-         now->compare(0, replayed->size(), *replayed) == 0;
+  return now && closedAtTheCut && *now == *closedAtTheCut;
 }
 
 // The replay's scratch folder, beside the game's files (so that a file of it can take a
@@ -91,13 +109,9 @@ class ScratchFolder {
     return {name_ + "/" + kRecordFileName, name_ + "/" + kDiskSaveFileName};
   }
   std::optional<std::string> file(const char* name) const { return fileIn(fd_, name); }
-  // The file takes the folder's file's place, or, when the replay has none, the folder's goes.
-  void moveToFolder(const char* name, bool replayHasIt) {
-    if (replayHasIt) {
-      ::renameat(fd_, name, folder_, name);
-    } else {
-      ::unlinkat(folder_, name, 0);
-    }
+  // The file takes the place of the folder's of the given name, open as it may be.
+  void moveToFolder(const char* name, const std::string& liveName) {
+    ::renameat(fd_, name, folder_, liveName.c_str());
   }
   // The folder and whatever is left in it removed.
   void remove();
@@ -167,13 +181,15 @@ class KeptRun {
   int play();
 
  private:
-  bool openStore();
+  std::optional<int> openStore();
   std::optional<Start> savedGame();
   Start inProgress();
   Journal newRun() const;
   int run(Start start);
   int playOn(Terminal& terminal, std::ofstream* transcript);
   void filesGoLive(ScratchFolder& scratch, const Journal& j);
+  void keepRecordApart(ScratchFolder& scratch);
+  GameFiles liveFiles() const { return {recordName_, kDiskSaveFileName}; }
   void tell(const std::string& text) { err_ << "zarn: " << text << '\n' << std::flush; }
   void writeJournal(const Journal& j);
 
@@ -181,40 +197,90 @@ class KeptRun {
   const RunOptions& options_;
   std::ostream& err_;
   std::optional<JournalStore> store_;
+  // Held while another program plays in the folder with its record there: this run's record
+  // is then the seat's.
+  std::optional<Seat> seat_;
+  std::string recordName_ = kRecordFileName;
   int folder_ = -1;
+  PendingBlock pending_;     // of the run's record
   GameFiles files_;          // where the run's files are: the scratch copies while replaying
   bool keepFailed_ = false;  // told once
 };
 
 // Each file of the folder that is the run's own takes the replay's version, which goes on
-// from there; a file another program changed since stays as it is. The run's files are the
+// from there; a file another program changed since stays as it is, and the replay's record
+// is then kept apart. No other program writes a seat's record. The run's files are the
 // folder's from then on.
 void KeptRun::filesGoLive(ScratchFolder& scratch, const Journal& j) {
   for (const char* name : kGameFiles) {
-    const std::optional<std::string> now = fileIn(folder_, name);
+    const bool isRecord = name == std::string(kRecordFileName);
+    const std::string live = isRecord ? recordName_ : name;
+    const std::optional<std::string> now = fileIn(folder_, live.c_str());
     const std::optional<std::string> replayed = scratch.file(name);
-    if (isTheRunsOwn(now, startingFile(j, name), replayed, name == std::string(kRecordFileName)))
-      scratch.moveToFolder(name, replayed.has_value());
+    if (isRecord && seat_) {
+      if (replayed) scratch.moveToFolder(name, live);
+    } else if (isTheRunsOwn(now, startingFile(j, name), replayed,
+                            isRecord ? pending_.closedAtTheCut(replayed) : std::nullopt)) {
+      if (replayed) {
+        scratch.moveToFolder(name, live);
+      } else {
+        ::unlinkat(folder_, live.c_str(), 0);
+      }
+    } else if (isRecord && replayed) {
+      keepRecordApart(scratch);
+    }
   }
-  files_ = GameFiles{};
+  files_ = liveFiles();
   scratch.remove();
 }
 
+// The folder's record is another game's: the replay's takes a seat's place instead, as a
+// second program's record would, so that neither is lost. On a pipe, where nothing is
+// kept, the folder's record stays and the replay's goes.
+void KeptRun::keepRecordApart(ScratchFolder& scratch) {
+  if (!terminal_.bothAreTerminals()) return;
+  const std::string here = std::string(kRecordFileName) + " here is another game's";
+  std::string whyNot;
+  seat_ = Seat::take(2, whyNot);
+  if (!seat_) {
+    tell(here + ", and this game's record cannot be kept apart (" + whyNot + ")");
+    return;
+  }
+  recordName_ = seat_->recordName();
+  scratch.moveToFolder(kRecordFileName, recordName_);
+  tell(here + ", so this game's record goes to " + recordName_);
+}
+
 void KeptRun::writeJournal(const Journal& j) {
-  if (store_->write(journalText(j))) {
+  std::string whyNot;
+  if (store_->write(journalText(j), whyNot)) {
     keepFailed_ = false;
   } else if (!keepFailed_) {
     keepFailed_ = true;
-    tell("the game in progress cannot be kept in " + store_->path());
+    tell("the game in progress cannot be kept in " + store_->path() + ": " + whyNot);
   }
 }
 
-bool KeptRun::openStore() {
-  if (!terminal_.bothAreTerminals()) return false;
+// At a terminal, the folder's journal locked for this run; or, while another program holds
+// it, a seat whose record is kept apart from the other's. The exit status when the program is
+// not to play.
+std::optional<int> KeptRun::openStore() {
+  if (!terminal_.bothAreTerminals()) return std::nullopt;
   std::string whyNot;
-  store_ = JournalStore::open(whyNot);
-  if (!store_) tell("this game is not kept (" + whyNot + ")");
-  return store_.has_value();
+  bool anotherIsPlaying = false;
+  store_ = JournalStore::open(whyNot, anotherIsPlaying);
+  if (!store_ && !anotherIsPlaying) tell("this game is not kept (" + whyNot + ")");
+  if (store_ || !anotherIsPlaying) return std::nullopt;
+  seat_ = Seat::take(2, whyNot);
+  if (!seat_) {
+    tell("another zarn is playing in this folder, and this game's record cannot be kept apart (" +
+         whyNot + ")");
+    return 1;
+  }
+  recordName_ = seat_->recordName();
+  tell("this game is not kept and its record goes to " + recordName_ +
+       " (another zarn is playing in this folder, with " + kRecordFileName + ")");
+  return std::nullopt;
 }
 
 Journal KeptRun::newRun() const {
@@ -273,9 +339,9 @@ Start KeptRun::inProgress() {
 // does, so that a resumed run's transcript holds the whole session, its replayed part
 // included, while the screen shows the last rows.
 int KeptRun::playOn(Terminal& terminal, std::ofstream* transcript) {
-  if (transcript == nullptr) return runProgram(terminal, nullptr, files_);
+  if (transcript == nullptr) return runProgram(terminal, &pending_, files_);
   TranscriptTerminal text(terminal, *transcript);
-  return runProgram(text, nullptr, files_);
+  return runProgram(text, &pending_, files_);
 }
 
 int KeptRun::run(Start start) {
@@ -315,7 +381,7 @@ int KeptRun::run(Start start) {
   }
   const int status = playOn(*journal, transcript);
   scratch.reset();
-  files_ = GameFiles{};
+  files_ = liveFiles();
   if (journal->replaying() || journal->replayDiffered()) {
     // Nothing of a replay refused stays in the transcript.
     if (transcript) {
@@ -330,14 +396,18 @@ int KeptRun::run(Start start) {
 
 int KeptRun::play() {
   folder_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  openStore();
+  if (const std::optional<int> status = openStore()) return *status;
+  files_ = liveFiles();
   std::optional<Start> start;
   if (options_.resumeFile) {
     start = savedGame();
     if (!start) return 1;
     std::string whyNot;
-    if (store_ && store_->read(kLargestJournal, whyNot))
-      tell("the game in progress here was set aside as " + store_->setAside());
+    if (store_ && store_->read(kLargestJournal, whyNot)) {
+      const std::string aside = store_->setAside();
+      tell("the game in progress here was set aside as " + aside + " (zarn --resume " + aside +
+           " goes on with it)");
+    }
   } else {
     start = inProgress();
   }
