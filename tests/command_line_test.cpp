@@ -37,6 +37,9 @@ std::string drain(int fd) {
 Ran runWith(const std::vector<std::string>& args, const char* outputFile = nullptr) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
+  // Written before the program starts: a program that refuses at once and exits can then not
+  // leave this write to a pipe without a reader, which would end the test with SIGPIPE.
+  [[maybe_unused]] ssize_t n = ::write(in[1], "N\n42\nANN\n", 9);
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], STDIN_FILENO);
@@ -58,7 +61,6 @@ Ran runWith(const std::vector<std::string>& args, const char* outputFile = nullp
   close(in[0]);
   close(out[1]);
   close(err[1]);
-  [[maybe_unused]] ssize_t n = ::write(in[1], "N\n42\nANN\n", 9);
   close(in[1]);
   Ran ran;
   ran.out = drain(out[0]);
