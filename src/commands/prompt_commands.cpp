@@ -69,7 +69,7 @@ struct Done {
 };
 
 Done perform(Command command, GameState& g, Console& console, RecordFile& record,
-             std::optional<Snapshot>& saved) {
+             std::optional<Snapshot>& saved, const std::string& diskSavePath) {
   switch (command) {
     case Command::Redraw:
       showBoard(g, console, DiceRow::Empty);
@@ -89,9 +89,9 @@ Done perform(Command command, GameState& g, Console& console, RecordFile& record
       restoreSnapshot(g, *saved);
       return {true, {}};
     case Command::Svdk:
-      return {saveToDisk(g), {}};
+      return {saveToDisk(g, diskSavePath), {}};
     case Command::Lddk:
-      return {loadFromDisk(g), {}};
+      return {loadFromDisk(g, diskSavePath), {}};
     case Command::List: {
       const bool yes = beginsWith(showRecap(console, record), 'Y');
       return {false, {false, yes}};
@@ -133,11 +133,12 @@ Level askLevel(Console& console) {
 }
 
 CommandOutcome dispatchCommand(std::string_view answer, GameState& g, Console& console,
-                               RecordFile& record, std::optional<Snapshot>& saved) {
+                               RecordFile& record, std::optional<Snapshot>& saved,
+                               const std::string& diskSavePath) {
   const std::string_view first4 = answer.substr(0, 4);
   for (const CommandWord& cw : kCommandWords) {
     if (cw.word != first4) continue;
-    const Done done = perform(cw.command, g, console, record, saved);
+    const Done done = perform(cw.command, g, console, record, saved, diskSavePath);
     if (done.ok) console.printText(kOk);
     return done.outcome;
   }

@@ -3,13 +3,16 @@
 // answered no.
 #pragma once
 
+#include "commands/game_files.hpp"
 #include "commands/record_file.hpp"
 #include "terminal/terminal.hpp"
 
 namespace zarn {
 
 // The whole program on the given terminal; returns the exit status. The observer, when there
-// is one, is told of the record file's pending block as it changes.
-int runProgram(Terminal& terminal, RecordObserver* recordObserver = nullptr);
+// is one, is told of the record file's pending block as it changes. The files are where
+// `files` says when they are opened or read back (see GameFiles).
+int runProgram(Terminal& terminal, RecordObserver* recordObserver = nullptr,
+               const GameFiles& files = GameFiles{});
 
 }  // namespace zarn

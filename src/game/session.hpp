@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What one run of the program holds: the console, the game's state, the record file, the
-// dice and what the dialogue keeps from question to question. Passed by reference to the
-// game flow.
+// What one run of the program holds: the console, the game's state, where its files are, the
+// record file, the dice and what the dialogue keeps from question to question. Passed by reference
+// to the game flow.
 #pragma once
 
 #include <optional>
 
 #include "chance/dice.hpp"
+#include "commands/game_files.hpp"
 #include "commands/record_file.hpp"
 #include "commands/snapshot.hpp"
 #include "console/console.hpp"
@@ -24,9 +25,10 @@ struct RollOffDice {
 };
 
 struct Session {
-  explicit Session(Terminal& terminal, RecordObserver* recordObserver = nullptr)
-      : console(terminal), record(console, recordObserver) {}
+  Session(Terminal& terminal, RecordObserver* recordObserver, const GameFiles& files)
+      : console(terminal), files(files), record(console, recordObserver, &files.record) {}
   Console console;
+  const GameFiles& files;  // read at every use: the front end may move the files in the run
   GameState g;
   RecordFile record;
   Dice dice;

@@ -116,7 +116,8 @@ bool readyToStart(Session& s) {
   bool gaveUp = false;
   for (;;) {
     const std::string answer = commandForm(s.console.askText("READY TO START (YES OR NO)? "));
-    const CommandOutcome done = dispatchCommand(answer, s.g, s.console, s.record, s.saved);
+    const CommandOutcome done =
+        dispatchCommand(answer, s.g, s.console, s.record, s.saved, s.files.diskSave);
     gaveUp = gaveUp || done.resigned;
     if (done.lastAnswerYes) s.rollOffDice.stand = *done.lastAnswerYes;
     if (beginsWith(answer, 'Y')) return gaveUp;

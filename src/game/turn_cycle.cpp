@@ -102,7 +102,7 @@ std::optional<GameEnd> askContinue(Session& s, bool gaveUpBefore) {
   for (;;) {
     c.printText(promptName);
     const std::string answer = commandForm(c.askText(", WANT TO CONTINUE (YES OR NO)? "));
-    const CommandOutcome done = dispatchCommand(answer, g, c, s.record, s.saved);
+    const CommandOutcome done = dispatchCommand(answer, g, c, s.record, s.saved, s.files.diskSave);
     if (gaveUpBefore || done.resigned) return GameEnd{Ending::GaveUp, p.nameO};
     if (beginsWith(answer, 'Y')) {
       g.turn.number += 0.5;
