@@ -23,6 +23,11 @@
 // The sizes of a cell are measured, not assumed: xterm.js sizes its screen element to
 // 80 cells by the rows, and a cell's width and height grow with the font size.
 //
+// To choose, a fit lays the page out both ways and measures it; the window's visible part
+// may report a resize for each, as a scroll bar comes and goes, even though the page shown
+// ends as it was. Such a resize, which leaves the window and its visible part the size the
+// last fit found, refits nothing: the page rests while it waits.
+//
 // Rows change between the program's outputs: xterm.js puts a cursor that waits at the end of
 // a full row back onto the row's last cell when it resizes, so a resize waits until the
 // output written so far is shown, and, when the program's own output ends a full row there,
@@ -54,6 +59,12 @@ function visibleHeight() {
   return Math.min(window.innerHeight, view.height * view.scale);
 }
 
+// The sizes of the window and of its visible part, as one text to compare.
+function viewSize() {
+  const view = window.visualViewport;
+  return [window.innerWidth, window.innerHeight, view?.width, view?.height, view?.scale].join(' ');
+}
+
 const px = (value) => parseFloat(value) || 0;
 
 export class Layout {
@@ -75,12 +86,15 @@ export class Layout {
     this.frame = null;
     this.rowsWanted = term.rows;
     this.resizing = false;
+    this.fittedView = null;
   }
 
   start() {
     const refit = () => this.schedule();
     window.addEventListener('resize', refit);
-    window.visualViewport?.addEventListener('resize', refit);
+    window.visualViewport?.addEventListener('resize', () => {
+      if (viewSize() !== this.fittedView) this.schedule();
+    });
     screen.orientation?.addEventListener?.('change', refit);
     new ResizeObserver(refit).observe(document.body);
     document.fonts?.addEventListener?.('loadingdone', refit);  // a cell's size may change
@@ -127,6 +141,7 @@ export class Layout {
       this.fitOnce();
       if (document.documentElement.clientWidth === width) break;
     }
+    this.fittedView = viewSize();
     this.keepTypedRowInView();
   }
 
