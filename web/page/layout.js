@@ -28,6 +28,11 @@
 // ends as it was. Such a resize, which leaves the window and its visible part the size the
 // last fit found, refits nothing: the page rests while it waits.
 //
+// xterm.js puts its text area (which takes the keys, and where an input method composes)
+// over the cursor when the cursor moves, not when the font or the rows change: left where a
+// larger font had it, it would stand past the screen and make the frame scroll sideways, over
+// the terminal's columns. A fit puts it back over the cursor before it measures, and after.
+//
 // Rows change between the program's outputs: xterm.js puts a cursor that waits at the end of
 // a full row back onto the row's last cell when it resizes, so a resize waits until the
 // output written so far is shown, and, when the program's own output ends a full row there,
@@ -142,6 +147,7 @@ export class Layout {
       if (document.documentElement.clientWidth === width) break;
     }
     this.fittedView = viewSize();
+    this.placeTextArea();
     this.keepTypedRowInView();
   }
 
@@ -188,6 +194,7 @@ export class Layout {
     const term = this.term;
     const { width: cellWidth, height: cellHeight } = this.cell();
     if (!(cellWidth > 0 && cellHeight > 0)) return;  // not laid out (yet)
+    this.placeTextArea();  // measured without a text area left past the screen
     const beside = this.roomWith(true);
     const under = this.roomWith(false);
     const besideWins = beside.size > under.size ||
@@ -239,7 +246,28 @@ export class Layout {
     this.resizing = false;
     term.resize(COLUMNS, this.rowsWanted);
     this.editor.resized();
+    this.placeTextArea();
     this.scheduleInView();
+  }
+
+  // The terminal's text area over the cell the cursor stands on, as xterm.js places it when
+  // the cursor moves.
+  placeTextArea() {
+    const area = this.term.textarea;
+    if (!area) return;
+    const buffer = this.term.buffer.active;
+    const { width, height } = this.cell();
+    if (!(width > 0 && height > 0)) return;
+    const style = {
+      left: `${Math.min(buffer.cursorX, COLUMNS - 1) * width}px`,
+      top: `${buffer.cursorY * height}px`,
+      width: `${width}px`,
+      height: `${height}px`,
+      lineHeight: `${height}px`,
+    };
+    for (const [name, value] of Object.entries(style)) {
+      if (area.style[name] !== value) area.style[name] = value;
+    }
   }
 
   // The row the cursor stands on, scrolled into the visible part of the window when it is
