@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the page costs: a question left waiting uses next to no processor time and its cursor
-// stops blinking; a long session typed ahead is parsed by the terminal at the speed it can
+// stops blinking; at rest, in windows of the usual sizes, the page asks for no frame and runs
+// no timer; a long session typed ahead is parsed by the terminal at the speed it can
 // take, with nothing dropped.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -8,6 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { RECORD, REPO, forEachBrowser, recordTexts, sleep } from './harness/index.mjs';
+import { setInnerSize } from './layout/page.mjs';
 
 const FIRST_QUESTION = 'DO YOU WANT INSTRUCTIONS (YES OR NO)?';
 const BLINK_STOPS_AFTER = 10000;
@@ -36,6 +38,74 @@ forEachBrowser('a question left waiting costs under 1% of a core and its cursor 
     assert.equal(await cursorBlinks(b), true, 'a key makes it blink again');
   }, { only: ['chromium'], why: 'the processor time is read with the DevTools Protocol',
     timeout: 60000 });
+
+// From now on, every call of requestAnimationFrame, setTimeout and setInterval made by the
+// site's own scripts (a frame of their stack is a script of the page's origin, not one a
+// driver runs) is kept: when, and what (the delay asked for and the frame that asked).
+function keepPageTimerCalls() {
+  const script = new RegExp(`${location.origin.replaceAll('.', '\\.')}/[^\\s)]*\\.js`);
+  const calls = [];
+  for (const name of ['requestAnimationFrame', 'setTimeout', 'setInterval']) {
+    const real = window[name];
+    window[name] = function kept(...args) {
+      const frame = (new Error().stack ?? '').split('\n').find((line) => script.test(line));
+      const delay = name === 'requestAnimationFrame' ? '' : args[1] ?? 0;
+      if (frame) calls.push({ at: performance.now(), what: `${name}(${delay}) ${frame.trim()}` });
+      return real.apply(window, args);
+    };
+  }
+  window.zarnTestTimerCalls = { since: performance.now(), calls };
+}
+
+const REST_MILLIS = 3000;
+const REST_WAIT_MILLIS = 15000;
+
+// Until the site's scripts have made none of those calls for REST_MILLIS, or REST_WAIT_MILLIS
+// have passed: the calls made in the last REST_MILLIS, none once the page rests.
+async function callsAtRest(b) {
+  for (;;) {
+    const { now, since, calls } = await b.evaluate(() =>
+      ({ now: performance.now(), ...window.zarnTestTimerCalls }));
+    const quietSince = calls.length > 0 ? calls.at(-1).at : since;
+    if (now - quietSince >= REST_MILLIS) return [];
+    if (now - since >= REST_WAIT_MILLIS) {
+      return calls.filter((call) => call.at >= now - REST_MILLIS).map((call) => call.what);
+    }
+    await sleep(250);
+  }
+}
+
+const DESKTOPS = [[800, 600], [1280, 720], [1366, 768], [1920, 1080]];
+
+// A question waiting in a window of each size: the page comes to rest, with the cursor
+// blinking (a style's animation, no timer) and nothing else going on. Chromium also says what
+// the page's tasks cost meanwhile.
+forEachBrowser('at rest at a question the page asks for no frame and runs no timer', async (b, t) => {
+  try {
+    await b.open();
+    await b.waitQuestion(FIRST_QUESTION, -1);
+    if (b.engine === 'chromium') await b.cdp('Performance.enable');
+    for (const [width, height] of DESKTOPS) {
+      await t.test(`${width}x${height}`, async () => {
+        await setInnerSize(b, width, height);
+        assert.deepEqual(await b.evaluate(() => [window.innerWidth, window.innerHeight]), [width, height],
+          'the window\'s inner size');
+        await b.evaluate(keepPageTimerCalls);
+        const started = Date.now();
+        const before = b.engine === 'chromium' ? await taskSeconds(b) : 0;
+        const calls = await callsAtRest(b);
+        if (b.engine === 'chromium') {
+          const share = (await taskSeconds(b) - before) / ((Date.now() - started) / 1000);
+          t.diagnostic(`${width}x${height}: ${(share * 100).toFixed(3)}% of a core until at rest`);
+        }
+        assert.deepEqual(calls.slice(0, 10), [],
+          `${calls.length} calls in the last ${REST_MILLIS / 1000} s, at most ${REST_WAIT_MILLIS / 1000} s after the resize`);
+      });
+    }
+  } finally {
+    await b.setViewport(1100, 900);
+  }
+}, { timeout: 120000 });
 
 forEachBrowser('with reduced motion the cursor never blinks', async (b) => {
   await b.cdp('Emulation.setEmulatedMedia',

@@ -34,24 +34,26 @@ function journals(b) {
   return b.evaluate(readJournals);
 }
 
-// Until the tab's journal holds count lines (it is stored before the program waits).
-async function journalHolds(b, count) {
+// Until the tab's journal holds count lines (it is stored before the program waits), within
+// timeout ms (the harness's bound of a step unless given).
+async function journalHolds(b, count, { timeout } = {}) {
   return b.wait(async () => {
     const all = await journals(b);
     const newest = all.sort((x, y) => y.updated - x.updated)[0];
     return newest && newest.count === count ? newest : null;
-  }, `a journal of ${count} lines`);
+  }, `a journal of ${count} lines`, { timeout });
 }
 
-// Reloads the page and waits for the game to be resumed: the terminal, row by row with the
+// Reloads the page and waits for the game to be resumed (within timeout ms for the load and
+// again for the resume, the harness's bounds unless given): the terminal, row by row with the
 // scrollback, and the cursor are what they were.
-async function reloadAndCompare(b, what) {
+async function reloadAndCompare(b, what, { timeout } = {}) {
   const before = await b.evaluate(readRows);
-  await b.reload();
+  await b.reload({ timeout });
   const after = await b.wait(async () => {
     const r = await b.evaluate(readRows);
     return r.state === 'running' && RESUMED.test(r.said ?? '') ? r : null;
-  }, `the game resumed (${what})`);
+  }, `the game resumed (${what})`, { timeout });
   assert.equal(after.rows.length, before.rows.length, `${what}: the rows kept`);
   assert.deepEqual(after.rows, before.rows, `${what}: the rows after the reload`);
   // The rows in view follow the window (the page's layout), the rows of the buffer do not.
@@ -411,18 +413,26 @@ forEachBrowser('a tab takes the game of another over: it goes on there, and the 
   }
 }, { only: ['chromium', 'firefox'], why: 'needs a second tab of the same browser' });
 
+// Every wait of the hundred games, on a loaded machine too: the games typed ahead, then the
+// reload and the resume.
+const HUNDRED_GAMES_BOUND = 240000;
+
 forEachBrowser('a hundred games resumed', async (b, t) => {
   const all = fs.readFileSync(path.join(HERE, 'journal', 'hundred-games.txt'), 'latin1');
   // All but the last answer: the run waits at the last AGAIN question.
   const typed = all.slice(0, all.lastIndexOf('\n', all.length - 2) + 1);
+  const deadline = Date.now() + HUNDRED_GAMES_BOUND;
+  const left = () => Math.max(0, deadline - Date.now());
   await b.open({ typeahead: typed });
+  // The hundredth AGAIN question: the journal holds every line typed, and the question stands
+  // at the cursor (as every game's did for a moment while the output was drawn).
+  await journalHolds(b, lineCount(typed), { timeout: left() });
   await b.wait(async () => {
     const c = await b.cursor();
     return c && c.text === 'OK!  AGAIN (YES OR NO)?  ' ? c : null;
-  }, 'the hundredth AGAIN question', { timeout: 120000 });
-  await journalHolds(b, lineCount(typed));
+  }, 'the hundredth AGAIN question at the cursor', { timeout: left() });
   const began = Date.now();
-  await reloadAndCompare(b, 'after a hundred games');
+  await reloadAndCompare(b, 'after a hundred games', { timeout: left() });
   const outside = Date.now() - began;
   const inside = await b.evaluate(() => window.zarnResume);
   t.diagnostic(`${b.engine}: ${inside.lines} lines resumed: replayed in ${inside.replayMs.toFixed(0)} ms, ` +

@@ -295,6 +295,52 @@ forEachBrowser('one scroll bar after resizing', async (b) => {
   }
 });
 
+// The window made smaller while a question waits far to the right, in either mode: the
+// terminal's 80 columns stay in view, whole, beside its scroll bar, and neither the page nor
+// the terminal's frame scrolls (the text area where keys are typed stands over the cursor,
+// not where the larger font had it).
+const MOVE = 'YOUR MOVE IS FROM,TO (##,##)?';
+const TO_MOVE = new Example('04-against-the-computer-level-2').answers.slice(0, 9).map((a) => `${a}\n`).join('');
+const SHRUNK = [
+  ['', 800, 600], ['', 1024, 500], ['screenreader', 800, 600], ['screenreader', 1024, 500],
+];
+
+// Where the screen's columns stand against the frame's inside and the terminal's scroll bar.
+function columnsInView() {
+  const frame = document.getElementById('terminal');
+  const screen = frame.querySelector('.xterm-screen').getBoundingClientRect();
+  const bar = frame.querySelector('.xterm-scrollable-element > .scrollbar.vertical').getBoundingClientRect();
+  const inside = frame.getBoundingClientRect().left + frame.clientLeft;
+  return {
+    screen: [screen.left, screen.right], inside: [inside, inside + frame.clientWidth], bar: bar.left,
+    scrolled: frame.scrollLeft,
+  };
+}
+
+forEachBrowser('the 80 columns stay in view when the window shrinks at a question far right', async (b, t) => {
+  try {
+    for (const [query, width, height] of SHRUNK) {
+      await t.test(`${query || 'the mode off'}, 1100x900 to ${width}x${height}`, async () => {
+        await b.newOrigin();
+        await setInnerSize(b, 1100, 900);
+        await b.open({ typeahead: TO_MOVE, query });
+        await b.waitQuestion(MOVE, -1);
+        await setInnerSize(b, width, height);
+        await settleLayout(b);
+        assert.deepEqual(await b.evaluate(nativeScrollBars), [], 'what scrolls besides the terminal');
+        const c = await b.evaluate(columnsInView);
+        const where = JSON.stringify(c);
+        assert.ok(c.scrolled === 0 && c.screen[0] >= c.inside[0] && c.screen[1] <= c.inside[1] + 0.5,
+          `the screen inside the frame: ${where}`);
+        assert.ok(c.screen[1] <= c.bar + 0.5, `the scroll bar beside the last column: ${where}`);
+        assertFits(await b.evaluate(layoutFacts), `${width}x${height}`);
+      });
+    }
+  } finally {
+    await b.setViewport(1100, 900);
+  }
+});
+
 // The line being typed, with the window made smaller and larger while it waits at the end of a
 // full row, and while its cursor stands on a row above the line's last. The instructions come
 // first, so that the name question stands on the screen's last row: a shorter screen loses

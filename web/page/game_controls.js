@@ -120,7 +120,9 @@ export class GameControls {
   saveTranscript() {
     const text = this.usable('saveTranscript') ? this.runs.transcript() : null;
     if (text === null) return;
-    download(stampedName('transcript', 'txt'), text, 'text/plain;charset=utf-8');
+    const name = stampedName('transcript', 'txt');
+    download(name, text, 'text/plain;charset=utf-8');
+    this.say(`The transcript was saved as ${name}.`);
   }
 
   async saveAside() {

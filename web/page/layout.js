@@ -23,6 +23,16 @@
 // The sizes of a cell are measured, not assumed: xterm.js sizes its screen element to
 // 80 cells by the rows, and a cell's width and height grow with the font size.
 //
+// To choose, a fit lays the page out both ways and measures it; the window's visible part
+// may report a resize for each, as a scroll bar comes and goes, even though the page shown
+// ends as it was. Such a resize, which leaves the window and its visible part the size the
+// last fit found, refits nothing: the page rests while it waits.
+//
+// xterm.js puts its text area (which takes the keys, and where an input method composes)
+// over the cursor when the cursor moves, not when the font or the rows change: left where a
+// larger font had it, it would stand past the screen and make the frame scroll sideways, over
+// the terminal's columns. A fit puts it back over the cursor before it measures, and after.
+//
 // Rows change between the program's outputs: xterm.js puts a cursor that waits at the end of
 // a full row back onto the row's last cell when it resizes, so a resize waits until the
 // output written so far is shown, and, when the program's own output ends a full row there,
@@ -54,6 +64,12 @@ function visibleHeight() {
   return Math.min(window.innerHeight, view.height * view.scale);
 }
 
+// The sizes of the window and of its visible part, as one text to compare.
+function viewSize() {
+  const view = window.visualViewport;
+  return [window.innerWidth, window.innerHeight, view?.width, view?.height, view?.scale].join(' ');
+}
+
 const px = (value) => parseFloat(value) || 0;
 
 export class Layout {
@@ -75,12 +91,15 @@ export class Layout {
     this.frame = null;
     this.rowsWanted = term.rows;
     this.resizing = false;
+    this.fittedView = null;
   }
 
   start() {
     const refit = () => this.schedule();
     window.addEventListener('resize', refit);
-    window.visualViewport?.addEventListener('resize', refit);
+    window.visualViewport?.addEventListener('resize', () => {
+      if (viewSize() !== this.fittedView) this.schedule();
+    });
     screen.orientation?.addEventListener?.('change', refit);
     new ResizeObserver(refit).observe(document.body);
     document.fonts?.addEventListener?.('loadingdone', refit);  // a cell's size may change
@@ -127,6 +146,8 @@ export class Layout {
       this.fitOnce();
       if (document.documentElement.clientWidth === width) break;
     }
+    this.fittedView = viewSize();
+    this.placeTextArea();
     this.keepTypedRowInView();
   }
 
@@ -173,6 +194,7 @@ export class Layout {
     const term = this.term;
     const { width: cellWidth, height: cellHeight } = this.cell();
     if (!(cellWidth > 0 && cellHeight > 0)) return;  // not laid out (yet)
+    this.placeTextArea();  // measured without a text area left past the screen
     const beside = this.roomWith(true);
     const under = this.roomWith(false);
     const besideWins = beside.size > under.size ||
@@ -224,7 +246,28 @@ export class Layout {
     this.resizing = false;
     term.resize(COLUMNS, this.rowsWanted);
     this.editor.resized();
+    this.placeTextArea();
     this.scheduleInView();
+  }
+
+  // The terminal's text area over the cell the cursor stands on, as xterm.js places it when
+  // the cursor moves.
+  placeTextArea() {
+    const area = this.term.textarea;
+    if (!area) return;
+    const buffer = this.term.buffer.active;
+    const { width, height } = this.cell();
+    if (!(width > 0 && height > 0)) return;
+    const style = {
+      left: `${Math.min(buffer.cursorX, COLUMNS - 1) * width}px`,
+      top: `${buffer.cursorY * height}px`,
+      width: `${width}px`,
+      height: `${height}px`,
+      lineHeight: `${height}px`,
+    };
+    for (const [name, value] of Object.entries(style)) {
+      if (area.style[name] !== value) area.style[name] = value;
+    }
   }
 
   // The row the cursor stands on, scrolled into the visible part of the window when it is

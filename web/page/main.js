@@ -208,9 +208,14 @@ const controls = new GameControls({
   },
 });
 
+// Download gives the record file, and #status says which, as Save game and Save transcript
+// say what they saved.
 downloadButton.addEventListener('click', () => {
   const bytes = files.recordBytes();
-  if (bytes !== null) download(RECORD_FILE, bytes, 'application/octet-stream');
+  if (bytes === null) return;
+  download(RECORD_FILE, bytes, 'application/octet-stream');
+  const game = files.recordInProgress() ? 'this game so far' : 'the last game';
+  statusLine.textContent = `The record of ${game} was saved as ${RECORD_FILE}.`;
 });
 
 function start() {

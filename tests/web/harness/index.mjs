@@ -30,13 +30,15 @@
 // The case b:
 //   b.engine, b.title             the engine's name, the test's name with the engine's
 //   b.url, b.origin, b.server     the page's folder and origin, and the server behind them
-//   b.open({ typeahead, query })  load index.html (with ?typeahead: start with that text
+//   b.open({ typeahead, query, timeout })
+//                                 load index.html (with ?typeahead: start with that text
 //                                 typed ahead); waits until zarnState is running or ended
+//                                 (PAGE_TIMEOUT at most unless timeout is given)
 //                                 (a page that asks because another tab plays is answered
 //                                 "start another game here", unless b.playHereWhenAsked is
 //                                 cleared: the test answers it)
-//   b.reload({ typeahead })       reload the page as it is (same origin: storage stays, and
-//                                 the page resumes a game left in progress there)
+//   b.reload({ typeahead, timeout }) reload the page as it is (same origin: storage stays,
+//                                 and the page resumes a game left in progress there)
 //   b.newOrigin()                 a fresh origin (new port): empty storage, as a new browser;
 //                                 each independent session of a test wants one
 //   b.state(), b.screen(), b.cursor(), b.viewport(), b.tail()
@@ -265,22 +267,22 @@ export class BrowserCase {
     return this.live().evaluate(fn, ...args);
   }
 
-  async open({ typeahead = null, query = '' } = {}) {
+  async open({ typeahead = null, query = '', timeout = PAGE_TIMEOUT } = {}) {
     let q = query;
     if (typeahead !== null && typeahead !== undefined) q = `typeahead${query ? `&${query}` : ''}`;
     await this.live().open(`${this.server.url}index.html${q ? `?${q}` : ''}`);
-    await this.begin(typeahead);
+    await this.begin(typeahead, timeout);
   }
 
-  async reload({ typeahead = null } = {}) {
+  async reload({ typeahead = null, timeout = PAGE_TIMEOUT } = {}) {
     await this.live().reload();
-    await this.begin(typeahead);
+    await this.begin(typeahead, timeout);
   }
 
-  async begin(typeahead) {
+  async begin(typeahead, timeout = PAGE_TIMEOUT) {
     if (typeahead !== null && typeahead !== undefined) {
       await this.wait(() => this.evaluate(() => typeof window.zarnTypeAhead === 'function'),
-        'window.zarnTypeAhead to be defined', { timeout: PAGE_TIMEOUT });
+        'window.zarnTypeAhead to be defined', { timeout });
       await this.evaluate((text) => window.zarnTypeAhead(text), typeahead);
     }
     await this.wait(async () => {
@@ -288,7 +290,7 @@ export class BrowserCase {
       // (the button pressed from the page's script: a tab behind another takes no real click)
       if (state === 'asking' && this.playHereWhenAsked) await this.evaluate(() => document.getElementById('play-here').click());
       return ['running', 'ended'].includes(state);
-    }, 'zarnState to become running', { timeout: PAGE_TIMEOUT });
+    }, 'zarnState to become running', { timeout });
   }
 
   state() {

@@ -76,6 +76,9 @@ export async function launchChromium() {
     args: launchArgs(dir),
     defaultViewport: { width: 1100, height: 900 },
     protocolTimeout: 60000,
+    // puppeteer hides the scroll bars of a headless Chromium; a player's Chromium draws them,
+    // and a scroll bar that comes and goes changes the page's width and its visible part.
+    ignoreDefaultArgs: ['--hide-scrollbars'],
   });
   const [page] = await browser.pages();
   const driver = new ChromiumDriver('chromium', browser, page ?? await browser.newPage(), dir);

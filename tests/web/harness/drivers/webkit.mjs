@@ -46,9 +46,12 @@ Promise.resolve().then(() => (${source}).apply(null, args)).then(
   (e) => done({ error: String((e && e.stack) || e) }));`;
 }
 
-// Starts Xvfb on a free display; resolves to { display, stop }.
+// Starts Xvfb on a free display; resolves to { display, stop }. Its screen holds the largest
+// window a test asks for (1920x1080 inside the browser's frame), and its middle, where the
+// pointer stands, is inside the window of the harness's size: with no window manager the
+// window under the pointer has the focus.
 function startDisplay() {
-  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '2048x1280x24', '-nolisten', 'tcp'],
     { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
   return new Promise((resolve, reject) => {
     let number = '';
