@@ -255,7 +255,9 @@ forEachBrowser('a journal that cannot be resumed', async (b, t) => {
         await b.wait(async () => (await b.element('#save-aside'))?.shown, 'Save old game offered');
         b.clearDownloads();
         await b.click('#save-aside');
-        const { bytes } = await b.waitDownload(/^zarn-game-.*\.zarn$/);
+        const { name, bytes } = await b.waitDownload(/^zarn-game-.*\.zarn$/);
+        await b.wait(async () => (await b.element('#status'))?.text === `The game set aside was saved as ${name}.`,
+          'the save told on #status');
         const doc = JSON.parse(bytes.toString('utf8'));
         assert.equal(doc.format, 'zarn-journal');
         assert.equal(doc.lines.map((l) => l[1]).join('\n'), typed.slice(0, -1).split('\n')

@@ -136,7 +136,9 @@ export class GameControls {
       this.say('The game set aside could not be read back.');
       return;
     }
-    download(stampedName('game', 'zarn'), saved.text, 'application/octet-stream');
+    const name = stampedName('game', 'zarn');
+    download(name, saved.text, 'application/octet-stream');
+    this.say(`The game set aside was saved as ${name}.`);
   }
 
   setAside() {
