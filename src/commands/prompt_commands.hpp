@@ -17,6 +17,8 @@ struct CommandOutcome {
   bool resigned = false;  // the computer gave up at DOUB: the person has won
   // A recap or a set-up ends on a yes-or-no answer: whether it began with Y.
   std::optional<bool> lastAnswerYes;
+  std::optional<EditKind> edited;  // the position was changed by the command
+  bool doubleTaken = false;        // the computer took the person's double
 };
 
 // Asks "DIFFICULTY LEVEL (1 OR 2)? " until 1 or 2 is typed.

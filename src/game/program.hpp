@@ -4,12 +4,18 @@
 #pragma once
 
 #include "commands/record_file.hpp"
+#include "review/game_log.hpp"
 #include "terminal/terminal.hpp"
 
 namespace zarn {
 
-// The whole program on the given terminal; returns the exit status. The observer, when there
-// is one, is told of the record file's pending block as it changes.
-int runProgram(Terminal& terminal, RecordObserver* recordObserver = nullptr);
+// What a run may be given besides its terminal.
+struct RunHooks {
+  RecordObserver* recordObserver = nullptr;  // told of the record file's pending block
+  GameLog* account = nullptr;                // told of every game, for its account
+};
+
+// The whole program on the given terminal; returns the exit status.
+int runProgram(Terminal& terminal, const RunHooks& hooks = RunHooks());
 
 }  // namespace zarn

@@ -10,6 +10,7 @@
 #include "commands/record_file.hpp"
 #include "commands/snapshot.hpp"
 #include "console/console.hpp"
+#include "review/game_log.hpp"
 #include "rules/game_state.hpp"
 
 namespace zarn {
@@ -24,14 +25,16 @@ struct RollOffDice {
 };
 
 struct Session {
-  explicit Session(Terminal& terminal, RecordObserver* recordObserver = nullptr)
-      : console(terminal), record(console, recordObserver) {}
+  explicit Session(Terminal& terminal, RecordObserver* recordObserver = nullptr,
+                   GameLog* account = nullptr)
+      : console(terminal), record(console, recordObserver), log(account) {}
   Console console;
   GameState g;
   RecordFile record;
   Dice dice;
   std::optional<Snapshot> saved;  // SAVE's snapshot, for LOAD at any later prompt of the run
   RollOffDice rollOffDice;
+  GameLog* log = nullptr;  // the account of the run's games, when one is asked for
 };
 
 }  // namespace zarn
