@@ -95,6 +95,12 @@ std::optional<std::pair<int, int>> twoNumbers(const std::string& text, char sepa
   return std::make_pair(a, b);
 }
 
+// "6 AND 4" as "6,4".
+std::string joined(std::string text, const std::string& word) {
+  const std::size_t at = text.find(word);
+  return at == std::string::npos ? text : text.substr(0, at) + "," + text.substr(at + word.size());
+}
+
 // The turns the transcript shows. A picture whose dice row holds a roll (told, or typed and
 // good) begins a turn; the notes after it until the next picture are its moves.
 std::vector<ShownTurn> shownTurns(const std::string& transcript) {
@@ -112,9 +118,7 @@ std::vector<ShownTurn> shownTurns(const std::string& transcript) {
       std::string mover;
       if (const std::size_t at = dice.find("'S ROLL IS "); at != std::string::npos) {
         mover = dice.substr(0, at);
-        std::string told = dice.substr(at + 11);
-        told.replace(told.find(" AND "), 5, ",");
-        roll = twoNumbers(told, ',');
+        roll = twoNumbers(joined(dice.substr(at + 11), " AND "), ',');
       } else if (const std::size_t typed = dice.find("'S DICE ROLL IS (#,#)?  ");
                  typed != std::string::npos) {
         mover = dice.substr(0, typed);
@@ -141,9 +145,8 @@ std::vector<ShownTurn> shownTurns(const std::string& transcript) {
     if (current == nullptr) continue;
     if (note.rfind("ALL LEGAL MOVES NOW BLOCKED", 0) == 0) current->blocked = true;
     if (note.rfind("MY MOVE IS FROM ", 0) == 0 || note.rfind("YOUR MOVE IS FROM ", 0) == 0) {
-      std::string told = note.substr(note.find("FROM ") + 5);
-      told.replace(told.find(" TO "), 4, ",");
-      if (const auto m = twoNumbers(told, ',')) current->moves.push_back(*m);
+      if (const auto m = twoNumbers(joined(note.substr(note.find("FROM ") + 5), " TO "), ','))
+        current->moves.push_back(*m);
     }
     if (const std::size_t typed = note.find("YOUR MOVE IS FROM,TO (##,##)?  ");
         typed != std::string::npos) {

@@ -100,7 +100,7 @@ struct Done {
 };
 
 Done perform(Command command, GameState& g, Console& console, RecordFile& record,
-             std::optional<Snapshot>& saved) {
+             std::optional<Snapshot>& saved, const std::string& diskSavePath) {
   switch (command) {
     case Command::Redraw:
       showBoard(g, console, DiceRow::Empty);
@@ -120,9 +120,9 @@ Done perform(Command command, GameState& g, Console& console, RecordFile& record
       restoreSnapshot(g, *saved);
       return {true, edited(EditKind::Load)};
     case Command::Svdk:
-      return {saveToDisk(g), {}};
+      return {saveToDisk(g, diskSavePath), {}};
     case Command::Lddk: {
-      const bool loaded = loadFromDisk(g);
+      const bool loaded = loadFromDisk(g, diskSavePath);
       return {loaded, loaded ? edited(EditKind::Lddk) : CommandOutcome{}};
     }
     case Command::List: {
@@ -166,11 +166,12 @@ Level askLevel(Console& console) {
 }
 
 CommandOutcome dispatchCommand(std::string_view answer, GameState& g, Console& console,
-                               RecordFile& record, std::optional<Snapshot>& saved) {
+                               RecordFile& record, std::optional<Snapshot>& saved,
+                               const std::string& diskSavePath) {
   const std::string_view first4 = answer.substr(0, 4);
   for (const CommandWord& cw : kCommandWords) {
     if (cw.word != first4) continue;
-    const Done done = perform(cw.command, g, console, record, saved);
+    const Done done = perform(cw.command, g, console, record, saved, diskSavePath);
     if (done.ok) console.printText(kOk);
     return done.outcome;
   }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "commands/disk_save.hpp"
 #include "commands/record_file.hpp"
 #include "commands/snapshot.hpp"
 #include "console/console.hpp"
@@ -25,8 +27,10 @@ struct CommandOutcome {
 Level askLevel(Console& console);
 
 // Performs the command that the first four characters of the answer, in its command form,
-// name, if any. SAVE puts the snapshot in `saved` for the run; LOAD restores it.
+// name, if any. SAVE puts the snapshot in `saved` for the run; LOAD restores it. SVDK and
+// LDDK write and read the disk save at diskSavePath.
 CommandOutcome dispatchCommand(std::string_view answer, GameState& g, Console& console,
-                               RecordFile& record, std::optional<Snapshot>& saved);
+                               RecordFile& record, std::optional<Snapshot>& saved,
+                               const std::string& diskSavePath = kDiskSaveFileName);
 
 }  // namespace zarn

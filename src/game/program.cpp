@@ -48,7 +48,7 @@ void playRun(Session& s) {
 }  // namespace
 
 int runProgram(Terminal& terminal, const RunHooks& hooks) {
-  Session s(terminal, hooks.recordObserver, hooks.account);
+  Session s(terminal, hooks);
   int status = stopOf([&s] { playRun(s); }).value_or(0);
   // Whatever stopped the run, the record file keeps its layout.
   status = stopOf([&s] { s.record.closeRecord(); }).value_or(status);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "chance/dice.hpp"
+#include "commands/game_files.hpp"
 #include "commands/record_file.hpp"
 #include "commands/snapshot.hpp"
 #include "console/console.hpp"
@@ -24,10 +25,19 @@ struct RollOffDice {
   bool playFirstTurn() const { return rolled && stand; }
 };
 
+// What a run may be given besides its terminal.
+struct RunHooks {
+  RecordObserver* recordObserver = nullptr;  // told of the record file's pending block
+  GameLog* account = nullptr;                // told of every game, for its account
+  GameFiles files;                           // where the record and the disk save are
+};
+
 struct Session {
-  explicit Session(Terminal& terminal, RecordObserver* recordObserver = nullptr,
-                   GameLog* account = nullptr)
-      : console(terminal), record(console, recordObserver), log(account) {}
+  explicit Session(Terminal& terminal, const RunHooks& hooks = RunHooks())
+      : console(terminal),
+        record(console, hooks.recordObserver, hooks.files.record),
+        log(hooks.account),
+        diskSave(hooks.files.diskSave) {}
   Console console;
   GameState g;
   RecordFile record;
@@ -35,6 +45,7 @@ struct Session {
   std::optional<Snapshot> saved;  // SAVE's snapshot, for LOAD at any later prompt of the run
   RollOffDice rollOffDice;
   GameLog* log = nullptr;  // the account of the run's games, when one is asked for
+  std::string diskSave;    // the file SVDK writes and LDDK reads
 };
 
 }  // namespace zarn

@@ -121,7 +121,8 @@ bool readyToStart(Session& s) {
   for (;;) {
     const std::string answer = commandForm(s.console.askText("READY TO START (YES OR NO)? "));
     const double cubeBefore = s.g.cube.value;
-    const CommandOutcome done = dispatchCommand(answer, s.g, s.console, s.record, s.saved);
+    const CommandOutcome done =
+        dispatchCommand(answer, s.g, s.console, s.record, s.saved, s.diskSave);
     if (s.log) s.log->commandPerformed(done, s.g, cubeBefore);
     gaveUp = gaveUp || done.resigned;
     if (done.lastAnswerYes) s.rollOffDice.stand = *done.lastAnswerYes;
