@@ -37,6 +37,9 @@ std::string drain(int fd) {
 Ran runWith(const std::vector<std::string>& args, const char* outputFile = nullptr) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
+  // Written before the program starts: a program that refuses at once and exits can then not
+  // leave this write to a pipe without a reader, which would end the test with SIGPIPE.
+  [[maybe_unused]] ssize_t n = ::write(in[1], "N\n42\nANN\n", 9);
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], STDIN_FILENO);
@@ -58,7 +61,6 @@ Ran runWith(const std::vector<std::string>& args, const char* outputFile = nullp
   close(in[0]);
   close(out[1]);
   close(err[1]);
-  [[maybe_unused]] ssize_t n = ::write(in[1], "N\n42\nANN\n", 9);
   close(in[1]);
   Ran ran;
   ran.out = drain(out[0]);
@@ -134,7 +136,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "zarn: invalid option '--help=all'; try 'zarn --help' for more information\n"},
         BadCase{"ResumeWithoutAFile",
                 {"--resume"},
-                "zarn: invalid option '--resume'; try 'zarn --help' for more information\n"},
+                "zarn: option '--resume' needs a file; try 'zarn --help' for more information\n"},
+        BadCase{"TranscriptWithoutAFile",
+                {"--fresh", "--transcript"},
+                "zarn: option '--transcript' needs a file; try 'zarn --help' for more "
+                "information\n"},
+        BadCase{"AnAbbreviationWithoutAFile",
+                {"--res"},
+                "zarn: option '--res' needs a file; try 'zarn --help' for more information\n"},
         BadCase{"FreshAndResume",
                 {"--fresh", "--resume", "saved.zarn"},
                 "zarn: --fresh and --resume cannot be given together; try 'zarn --help' for "

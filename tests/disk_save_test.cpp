@@ -419,5 +419,42 @@ TEST(SvdkReplace, ANewFileTakesTheOldOnesPlace) {
   EXPECT_EQ(filesHere(), (std::vector<std::string>{"DORIVOSV.DAT", "KEPT.DAT"}));
 }
 
+// ---------------------------------------------------------------------------------------
+// The files' modes
+
+// The process's umask for the life of the object.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : previous_(::umask(mask)) {}
+  ~Umask() { ::umask(previous_); }
+
+ private:
+  mode_t previous_;
+};
+
+mode_t modeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 07777;
+}
+
+// The record and the position kept on disk are plain files: made with mode 0666 as the
+// umask leaves it, the one as the other.
+TEST(GameFiles, AreMadeWithTheModeTheUmaskLeaves) {
+  struct Case {
+    mode_t umask;
+    mode_t mode;
+  };
+  for (const Case c : {Case{022, 0644}, Case{077, 0600}, Case{002, 0664}}) {
+    SCOPED_TRACE("umask 0" + std::to_string(c.umask / 8) + std::to_string(c.umask % 8));
+    ScratchDir dir;
+    const Umask mask(c.umask);
+    const RunResult run = runInProcess(typed({kAnnBobBobFirst, {"SVDK"}}));
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(filesHere(), (std::vector<std::string>{"DORIVORC.DAT", "DORIVOSV.DAT"}));
+    EXPECT_EQ(modeOf("DORIVORC.DAT"), c.mode);
+    EXPECT_EQ(modeOf(kFile), c.mode);
+  }
+}
+
 }  // namespace
 }  // namespace zarn::testing

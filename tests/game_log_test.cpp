@@ -162,9 +162,7 @@ std::vector<GameAccount> accountOfRun(const std::string& input) {
   ScratchDir dir;
   ScriptedTerminal terminal(input);
   GameLog log;
-  RunHooks hooks;
-  hooks.account = &log;
-  runProgram(terminal, hooks);
+  runProgram(terminal, nullptr, GameFiles{}, &log);
   return log.games();
 }
 

@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The journal document: the digest, the round trip of every byte a line, a file or the screen
-// can hold, the text the writer lays out, a document as the page writes it, the limits at their
-// edges, and what is refused, with the sentence that says why.
+// can hold, the text the writer lays out, a document as the page writes it, a byte order mark,
+// the limits at their edges, and what is refused, with the sentence that says why; and the
+// saved games of tests/data/saved_games, which the page's tests open too.
 #include "saved_game/journal_format.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +44,8 @@ std::string whyRefused(std::string_view text) {
   EXPECT_FALSE(journal.has_value());
   return why;
 }
+
+const std::string kByteOrderMark = "\xef\xbb\xbf";
 
 // A sound document's head, to which the cases add their members.
 constexpr std::string_view kHead = R"({"format":"zarn-journal","version":1,"build":"zarn test",)";
@@ -150,6 +159,19 @@ TEST(JournalFormat, ReadsADocumentAsThePageWritesIt) {
   EXPECT_EQ(read(text), expected);
 }
 
+TEST(JournalFormat, ReadsADocumentAfterAByteOrderMarkAsTheDocument) {
+  const std::string text = documentWithLines(R"([1,"caf\u00e9","typed",7])");
+  const std::optional<Journal> plain = read(text);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(read(kByteOrderMark + text), plain);
+  EXPECT_EQ(journalText(*read(kByteOrderMark + text)), journalText(*plain));  // written without
+  // Only one, and only at the very start: after it, U+FEFF is a character like any other.
+  EXPECT_EQ(whyRefused(kByteOrderMark + kByteOrderMark + text),
+            "it is not a saved game (not JSON)");
+  EXPECT_EQ(whyRefused("\n" + kByteOrderMark + text), "it is not a saved game (not JSON)");
+  EXPECT_EQ(whyRefused(kByteOrderMark), "it is not a saved game (not JSON)");
+}
+
 TEST(JournalFormat, TakesEachLimitAtItsEdgeAndRefusesOneMore) {
   // A line of 254 characters, each written in six.
   std::string line;
@@ -158,15 +180,17 @@ TEST(JournalFormat, TakesEachLimitAtItsEdgeAndRefusesOneMore) {
   EXPECT_EQ(whyRefused(documentWithLines("[1,\"" + line + "a\",\"typed\",0]")),
             "line 1 is longer than 254 characters");
 
-  std::string sound = documentWith(kRest);
-  ASSERT_TRUE(read(sound + std::string(kLargestJournal - sound.size(), ' ')));
-  EXPECT_EQ(whyRefused(sound + std::string(kLargestJournal + 1 - sound.size(), ' ')),
-            "it is larger than 8 MB");
+  // The size is the file's, a byte order mark and all.
+  for (const std::string& sound : {documentWith(kRest), kByteOrderMark + documentWith(kRest)}) {
+    ASSERT_TRUE(read(sound + std::string(kLargestJournal - sound.size(), ' ')));
+    EXPECT_EQ(whyRefused(sound + std::string(kLargestJournal + 1 - sound.size(), ' ')),
+              "it is larger than 8 MiB");
+  }
 
   const std::string screen(std::size_t{1} << 20, 'a');
   ASSERT_TRUE(read(documentWith(std::string(kRest) + R"(,"screen":")" + screen + "\"")));
   EXPECT_EQ(whyRefused(documentWith(std::string(kRest) + R"(,"screen":"a)" + screen + "\"")),
-            "its \"screen\" is longer than 1 MB");
+            "its \"screen\" is longer than 1 MiB");
 
   const std::string build(200, 'b');
   const auto withBuild = [](const std::string& b) {
@@ -226,7 +250,6 @@ TEST(JournalFormat, RefusesWhatIsNotASoundJournalSayingWhy) {
       {documentWith(rest) + "x", notJson},  // something after the document
       {documentWith(rest) + "{}", notJson},
       {documentWith(rest) + std::string(1, '\0'), notJson},
-      {"\xef\xbb\xbf" + documentWith(rest), notJson},  // a byte order mark
       {documentWith(rest + ",\"x\":" + nested(100000)), tooDeep},
       {nested(33), tooDeep},
       // Not UTF-8.
@@ -341,6 +364,72 @@ TEST(JournalFormat, ARefusalLeavesNoJournalAndASoundReadingNoReason) {
   EXPECT_EQ(why, "");
   EXPECT_FALSE(readJournal("{", why).has_value());
   EXPECT_EQ(why, "it is not a saved game (not JSON)");
+}
+
+// --- The saved games the page's tests open too (tests/data/saved_games/about.txt) ---------
+
+namespace fs = std::filesystem;
+
+const fs::path kSavedGames = fs::path(ZARN_TEST_DATA) / "saved_games";
+
+std::string fileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// refused.tsv: each document's file name and the sentence it gets.
+std::map<std::string, std::string> refusedTable() {
+  std::map<std::string, std::string> table;
+  std::istringstream lines(fileBytes(kSavedGames / "refused.tsv"));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t tab = line.find('\t');
+    EXPECT_NE(tab, std::string::npos) << line;
+    const bool added = table.emplace(line.substr(0, tab), line.substr(tab + 1)).second;
+    EXPECT_TRUE(added) << "named twice: " << line;
+  }
+  return table;
+}
+
+std::set<std::string> fileNamesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+TEST(SavedGameDocuments, TheTableNamesEachRefusedDocumentOfTheFolder) {
+  std::set<std::string> named;
+  for (const auto& [name, why] : refusedTable()) named.insert(name);
+  EXPECT_FALSE(named.empty());
+  EXPECT_EQ(named, fileNamesIn(kSavedGames / "refused"));
+}
+
+TEST(SavedGameDocuments, EachRefusedDocumentGetsTheSentenceOfTheTable) {
+  for (const auto& [name, why] : refusedTable())
+    EXPECT_EQ(whyRefused(fileBytes(kSavedGames / "refused" / name)), why) << name;
+}
+
+TEST(SavedGameDocuments, TheSoundOnesAreReadAsTheGameTheyHold) {
+  EXPECT_EQ(fileNamesIn(kSavedGames / "accepted"),
+            (std::set<std::string>{"a-screen-of-1-mib.zarn", "byte-order-mark.zarn"}));
+  const std::optional<Journal> game =
+      read(fileBytes(fs::path(ZARN_TEST_DATA) / "journals" / "terminal-first-move.zarn"));
+  ASSERT_TRUE(game);
+  ASSERT_EQ(game->lines.size(), 9u);
+
+  EXPECT_EQ(read(fileBytes(kSavedGames / "accepted" / "byte-order-mark.zarn")), game);
+
+  const std::string text = fileBytes(kSavedGames / "accepted" / "a-screen-of-1-mib.zarn");
+  const std::optional<Journal> withScreen = read(text);
+  ASSERT_TRUE(withScreen && withScreen->screen);
+  EXPECT_EQ(withScreen->screen->size(), kLargestScreen);
+  Journal same = *withScreen;
+  same.screen.reset();
+  EXPECT_EQ(same, game);
+  // One more character than the most, as the page's test makes it too.
+  std::string longer = text;
+  longer.insert(longer.find("\"screen\":\"") + 10, "x");
+  EXPECT_EQ(whyRefused(longer), "its \"screen\" is longer than 1 MiB");
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST(SavedGame, AFileThatCannotBeResumedIsRefusedWithOneLineAndNothingTouched) {
        "it is not a saved game (another format)"},
       {"a later version", replaced("\"version\":1", "\"version\":2"),
        "it was made by a newer version of zarn"},
-      {"too large", text + std::string(std::size_t{8} << 20, ' '), "it is larger than 8 MB"},
+      {"too large", text + std::string(std::size_t{8} << 20, ' '), "it is larger than 8 MiB"},
       {"a file name with a path", replaced("\"files\":{}", "\"files\":{\"../DORIVOSV.DAT\":\"\"}"),
        "it names a file by a path: ../DORIVOSV.DAT"},
       {"a line too long", journalText(longLine), "line 3 is longer than 254 characters"},
@@ -179,6 +179,27 @@ TEST(Transcript, OnAPipeItIsTheOutputWithLfLineEnds) {
     lf.erase(at, 1);
   EXPECT_EQ(readFile("session.txt"), lf);
   EXPECT_EQ(maskNotices(r.out), maskNotices(readFile(kExample / "expected-output.txt")));
+}
+
+// Standard output shows the screen's last rows; the transcript holds the whole session, as the
+// session played straight through wrote it. A replay refused leaves nothing in it.
+TEST(Transcript, OfAResumedGameHoldsTheWholeSession) {
+  const std::vector<std::string> lines = exampleAnswers(kExampleName);
+  ScratchDir dir;
+  { std::ofstream("game.zarn", std::ios::binary) << journalText(savedAfter(60)); }
+  const Ran r =
+      run("--resume game.zarn --transcript session.txt", answersBetween(lines, 60, lines.size()));
+  EXPECT_EQ(r.status, 0);
+  const std::string expected = readFile(kExample / "expected-output.txt");
+  EXPECT_LT(r.out.size(), expected.size()) << "the output begins at the last rows";
+  EXPECT_EQ(firstDifference(expected, maskNotices(withCrLf(readFile("session.txt")))), "");
+
+  Journal differs = savedAfter(60);
+  differs.lines[50].digest ^= 1;
+  { std::ofstream("game.zarn", std::ios::binary) << journalText(differs); }
+  const Ran refused = run("--resume game.zarn --transcript session.txt", "N\n");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(readFile("session.txt"), "");
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "commands/file_io.hpp"
 #include "text/fields.hpp"
@@ -34,8 +33,8 @@ std::optional<Snapshot> parseDiskSave(std::string_view text) {
 }
 
 bool saveToDisk(const GameState& g, const std::string& path) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
+  std::string temp;
+  const int fd = createBeside(path, temp);
   if (fd < 0) return false;
   const bool written = writeAll(fd, diskSaveText(g)) && ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
 
 namespace zarn {
 
@@ -40,6 +41,24 @@ std::optional<std::string> readSmallFileAt(int folder, const std::string& name,
   }
   ::close(fd);
   return bytes;
+}
+
+std::string randomName(std::string_view prefix) {
+  constexpr std::string_view kLetters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::minstd_rand pick(std::random_device{}());
+  std::string name(prefix);
+  for (int i = 0; i < 6; ++i) name += kLetters[pick() % kLetters.size()];
+  return name;
+}
+
+int createBeside(const std::string& path, std::string& temp) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = randomName(path + ".");
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
 bool writeAll(int fd, std::string_view bytes) {

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where a run keeps its files: the record of the game and the position SVDK saves on disk,
-// in the current folder unless the run is given another.
+// Where a run's files are: the game record and the position SVDK keeps on disk.
 #pragma once
 
 #include <string>
@@ -10,14 +9,12 @@
 
 namespace zarn {
 
+// The paths of the run's files, by default the current folder's. The run reads them whenever
+// it opens or reads back a file, so that a front end may change them between two questions
+// once it has moved the files there (a resumed run's scratch copies taking the files' place).
 struct GameFiles {
   std::string record = kRecordFileName;
   std::string diskSave = kDiskSaveFileName;
-
-  // The two files in the folder given.
-  static GameFiles in(const std::string& folder) {
-    return {folder + "/" + kRecordFileName, folder + "/" + kDiskSaveFileName};
-  }
 };
 
 }  // namespace zarn

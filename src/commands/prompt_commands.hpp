@@ -27,8 +27,8 @@ struct CommandOutcome {
 Level askLevel(Console& console);
 
 // Performs the command that the first four characters of the answer, in its command form,
-// name, if any. SAVE puts the snapshot in `saved` for the run; LOAD restores it. SVDK and
-// LDDK write and read the disk save at diskSavePath.
+// name, if any. SAVE puts the snapshot in `saved` for the run; LOAD restores it; SVDK and LDDK
+// write and read the file at diskSavePath.
 CommandOutcome dispatchCommand(std::string_view answer, GameState& g, Console& console,
                                RecordFile& record, std::optional<Snapshot>& saved,
                                const std::string& diskSavePath = kDiskSaveFileName);

@@ -22,8 +22,8 @@ RecordFile::~RecordFile() {
 
 void RecordFile::createRecord() {
   abandon();
-  ::unlink(path_.c_str());
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0644);
+  ::unlink(path_->c_str());
+  fd_ = ::open(path_->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) console_.fatalError("ME", fatal_place::kRecordCreate);
   block_.fill(kFillByte);
   used_ = 0;

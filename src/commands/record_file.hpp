@@ -30,7 +30,11 @@ class RecordFile {
  public:
   explicit RecordFile(Console& console, RecordObserver* observer = nullptr,
                       std::string path = kRecordFileName)
-      : console_(console), observer_(observer), path_(std::move(path)) {}
+      : console_(console), observer_(observer), ownPath_(std::move(path)), path_(&ownPath_) {}
+  // A record at a path its owner may change while the record lives, once the file is there
+  // (open as it may be): the path is read whenever the file is made or read back.
+  RecordFile(Console& console, RecordObserver* observer, const std::string* followedPath)
+      : console_(console), observer_(observer), path_(followedPath) {}
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
@@ -45,7 +49,7 @@ class RecordFile {
   void abandon();
 
   bool isOpen() const { return fd_ >= 0; }
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return *path_; }
   // Every byte written so far, the pending block's included, as the file will hold them
   // without the fill: what a listing during the game reads.
   std::string linesSoFar() const;
@@ -58,7 +62,8 @@ class RecordFile {
 
   Console& console_;
   RecordObserver* observer_;
-  std::string path_;
+  std::string ownPath_;
+  const std::string* path_;  // ownPath_, or the owner's
   int fd_ = -1;
   std::array<char, kRecordBlockSize> block_{};
   std::size_t used_ = 0;

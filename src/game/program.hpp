@@ -3,12 +3,18 @@
 // answered no.
 #pragma once
 
-#include "game/session.hpp"
+#include "commands/game_files.hpp"
+#include "commands/record_file.hpp"
+#include "review/game_log.hpp"
 #include "terminal/terminal.hpp"
 
 namespace zarn {
 
-// The whole program on the given terminal; returns the exit status.
-int runProgram(Terminal& terminal, const RunHooks& hooks = RunHooks());
+// The whole program on the given terminal; returns the exit status. The observer, when there
+// is one, is told of the record file's pending block as it changes. The files are where
+// `files` says when they are opened or read back (see GameFiles). The account, when there is
+// one, is told of every game as it is played.
+int runProgram(Terminal& terminal, RecordObserver* recordObserver = nullptr,
+               const GameFiles& files = GameFiles{}, GameLog* account = nullptr);
 
 }  // namespace zarn

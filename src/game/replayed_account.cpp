@@ -31,10 +31,10 @@ std::optional<std::vector<GameAccount>> replayedAccount(const Journal& journal,
   ScriptedTerminal nothingMore("");
   JournalTerminal replay(nothingMore, journal, 1, JournalTerminal::Hooks{});
   GameLog log;
-  RunHooks hooks;
-  hooks.account = &log;
-  hooks.files = GameFiles::in(folder);
-  runProgram(replay, hooks);
+  GameFiles files;
+  files.record = folder + "/" + kRecordFileName;
+  files.diskSave = folder + "/" + kDiskSaveFileName;
+  runProgram(replay, nullptr, files, &log);
   if (replay.replayDiffered()) {
     whyNot = "its replay differs from the game saved";
     return std::nullopt;

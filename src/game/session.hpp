@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What one run of the program holds: the console, the game's state, the record file, the
-// dice and what the dialogue keeps from question to question. Passed by reference to the
-// game flow.
+// What one run of the program holds: the console, the game's state, where its files are, the
+// record file, the dice and what the dialogue keeps from question to question. Passed by reference
+// to the game flow.
 #pragma once
 
 #include <optional>
@@ -25,27 +25,21 @@ struct RollOffDice {
   bool playFirstTurn() const { return rolled && stand; }
 };
 
-// What a run may be given besides its terminal.
-struct RunHooks {
-  RecordObserver* recordObserver = nullptr;  // told of the record file's pending block
-  GameLog* account = nullptr;                // told of every game, for its account
-  GameFiles files;                           // where the record and the disk save are
-};
-
 struct Session {
-  explicit Session(Terminal& terminal, const RunHooks& hooks = RunHooks())
+  Session(Terminal& terminal, RecordObserver* recordObserver, const GameFiles& files,
+          GameLog* account)
       : console(terminal),
-        record(console, hooks.recordObserver, hooks.files.record),
-        log(hooks.account),
-        diskSave(hooks.files.diskSave) {}
+        files(files),
+        record(console, recordObserver, &files.record),
+        log(account) {}
   Console console;
+  const GameFiles& files;  // read at every use: the front end may move the files in the run
   GameState g;
   RecordFile record;
   Dice dice;
   std::optional<Snapshot> saved;  // SAVE's snapshot, for LOAD at any later prompt of the run
   RollOffDice rollOffDice;
-  GameLog* log = nullptr;  // the account of the run's games, when one is asked for
-  std::string diskSave;    // the file SVDK writes and LDDK reads
+  GameLog* log;  // the account of the run's games, when one is asked for
 };
 
 }  // namespace zarn

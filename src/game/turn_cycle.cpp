@@ -123,7 +123,7 @@ std::optional<GameEnd> askContinue(Session& s, bool gaveUpBefore) {
     c.printText(promptName);
     const std::string answer = commandForm(c.askText(", WANT TO CONTINUE (YES OR NO)? "));
     const double cubeBefore = g.cube.value;
-    const CommandOutcome done = dispatchCommand(answer, g, c, s.record, s.saved, s.diskSave);
+    const CommandOutcome done = dispatchCommand(answer, g, c, s.record, s.saved, s.files.diskSave);
     if (s.log) s.log->commandPerformed(done, g, cubeBefore);
     if (gaveUpBefore || done.resigned) return GameEnd{Ending::GaveUp, p.nameO, Side::O};
     if (beginsWith(answer, 'Y')) {

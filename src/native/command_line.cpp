@@ -62,7 +62,8 @@ std::optional<int> readCommandLine(int argc, char* argv[], std::ostream& out, st
   optind = 1;
   for (;;) {
     const int at = optind;
-    switch (getopt_long(argc, argv, "+h", kOptions, nullptr)) {
+    // The leading ':' tells an option whose file is missing from one getopt_long does not know.
+    switch (getopt_long(argc, argv, "+:h", kOptions, nullptr)) {
       case -1:
         if (optind < argc)
           return refuse(err, std::string("unexpected argument '") + argv[optind] + "'");
@@ -82,6 +83,8 @@ std::optional<int> readCommandLine(int argc, char* argv[], std::ostream& out, st
       case 't':
         options.transcriptFile = optarg;
         break;
+      case ':':
+        return refuse(err, std::string("option '") + argv[at] + "' needs a file");
       default:
         // getopt_long has moved past the wrong option; it is named as it was typed.
         return refuse(err, std::string("invalid option '") + argv[at] + "'");

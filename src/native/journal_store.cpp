@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,13 +15,14 @@
 #include <filesystem>
 
 #include "commands/file_io.hpp"
+#include "commands/record_file.hpp"
 #include "saved_game/journal_format.hpp"
 
 namespace zarn {
 namespace {
 
 // Every folder of the path made as needed, each with mode 0700, as the state folder's
-// parents are made.
+// parents are made; false with errno set when one cannot be.
 bool makeFolders(const std::string& path) {
   std::string sofar;
   std::size_t at = 0;
@@ -31,17 +33,74 @@ bool makeFolders(const std::string& path) {
     if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST) return false;
   }
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (::stat(path.c_str(), &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) return true;
+  errno = ENOTDIR;
+  return false;
 }
 
-// The journal's name: the digest of the folder's absolute path, in hexadecimal.
-std::string journalName(const std::string& folder) {
+// The name of the folder's files in the state folder: the digest of the folder's absolute
+// path, in hexadecimal.
+std::string folderDigest(const std::string& folder) {
   const std::uint32_t low = digestOf(kDigestStart, folder);
   const std::uint32_t high = digestOf(low ^ 0x5bd1e995u, folder);
   char hex[32];
   std::snprintf(hex, sizeof hex, "%08x%08x", high, low);
-  return std::string(hex) + ".zarn";
+  return hex;
 }
+
+// The state folder, made as needed and open, and the digest its files for the current folder
+// are named after.
+struct StateFolder {
+  int fd = -1;
+  std::string path;
+  std::string digest;
+};
+
+std::optional<StateFolder> openStateFolder(std::string& whyNot) {
+  const std::optional<std::string> dir = stateFolderPath();
+  if (!dir) {
+    whyNot = "neither XDG_STATE_HOME nor HOME is set";
+    return std::nullopt;
+  }
+  std::error_code error;
+  const std::string here = std::filesystem::current_path(error).string();
+  if (error) {
+    whyNot = "the current folder has no name";
+    return std::nullopt;
+  }
+  if (!makeFolders(*dir)) {
+    whyNot = *dir + " cannot be made: " + std::strerror(errno);
+    return std::nullopt;
+  }
+  const int fd = ::open(dir->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    whyNot = *dir + " cannot be opened: " + std::strerror(errno);
+    return std::nullopt;
+  }
+  return StateFolder{fd, *dir, folderDigest(here)};
+}
+
+enum class Locked { Here, Elsewhere, Failed };
+
+// The lock file of that name in the state folder, made as needed and locked for this program
+// in `fd`; the system's words for the error in whyNot when it cannot be.
+Locked lockFile(const StateFolder& state, const std::string& name, int& fd, std::string& whyNot) {
+  fd = ::openat(state.fd, name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    whyNot = state.path + "/" + name + " cannot be opened: " + std::strerror(errno);
+    return Locked::Failed;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Locked::Here;
+  const int error = errno;
+  ::close(fd);
+  fd = -1;
+  if (error == EWOULDBLOCK) return Locked::Elsewhere;
+  whyNot = state.path + "/" + name + " cannot be locked: " + std::strerror(error);
+  return Locked::Failed;
+}
+
+constexpr int kLastSeat = 99;
 
 std::string timeStamp() {
   const std::time_t now = std::time(nullptr);
@@ -62,39 +121,20 @@ std::optional<std::string> stateFolderPath() {
   return std::nullopt;
 }
 
-std::optional<JournalStore> JournalStore::open(std::string& whyNot) {
-  const std::optional<std::string> dir = stateFolderPath();
-  if (!dir) {
-    whyNot = "neither XDG_STATE_HOME nor HOME is set";
-    return std::nullopt;
-  }
-  std::error_code error;
-  const std::string here = std::filesystem::current_path(error).string();
-  if (error) {
-    whyNot = "the current folder has no name";
-    return std::nullopt;
-  }
-  if (!makeFolders(*dir)) {
-    whyNot = *dir + " cannot be made";
-    return std::nullopt;
-  }
-  const int folder = ::open(dir->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const std::string name = journalName(here);
-  const std::string lockName = name + ".lock";
-  const int lock =
-      folder < 0 ? -1 : ::openat(folder, lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (lock < 0) {
-    if (folder >= 0) ::close(folder);
-    whyNot = *dir + " cannot be written";
-    return std::nullopt;
-  }
-  if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
-    ::close(lock);
-    ::close(folder);
+std::optional<JournalStore> JournalStore::open(std::string& whyNot, bool& anotherIsPlaying) {
+  anotherIsPlaying = false;
+  std::optional<StateFolder> state = openStateFolder(whyNot);
+  if (!state) return std::nullopt;
+  const std::string name = state->digest + ".zarn";
+  int lock = -1;
+  const Locked locked = lockFile(*state, name + ".lock", lock, whyNot);
+  if (locked == Locked::Here) return JournalStore(state->fd, lock, state->path, name);
+  ::close(state->fd);
+  if (locked == Locked::Elsewhere) {
+    anotherIsPlaying = true;
     whyNot = "another zarn is playing in this folder";
-    return std::nullopt;
   }
-  return JournalStore(folder, lock, *dir, name);
+  return std::nullopt;
 }
 
 JournalStore::JournalStore(JournalStore&& other) noexcept
@@ -136,7 +176,7 @@ std::optional<std::string> JournalStore::read(std::size_t maxBytes, std::string&
     if (n > 0) {
       text.append(buffer, static_cast<std::size_t>(n));
       if (text.size() <= maxBytes) continue;
-      whyNot = "it is larger than 8 MB";
+      whyNot = "it is larger than 8 MiB";
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0) {
@@ -149,15 +189,27 @@ std::optional<std::string> JournalStore::read(std::size_t maxBytes, std::string&
   return text;
 }
 
-bool JournalStore::write(std::string_view text) {
+bool JournalStore::write(std::string_view text, std::string& whyNot) {
   const std::string temp = name_ + ".new";
   const int fd =
       ::openat(folder_, temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
-  const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::renameat(folder_, temp.c_str(), folder_, name_.c_str()) != 0) {
+  if (fd < 0) {
+    whyNot = std::strerror(errno);
+    return false;
+  }
+  bool whole = writeAll(fd, text) && ::fsync(fd) == 0;
+  int error = errno;
+  if (::close(fd) != 0 && whole) {
+    whole = false;
+    error = errno;
+  }
+  if (whole && ::renameat(folder_, temp.c_str(), folder_, name_.c_str()) != 0) {
+    whole = false;
+    error = errno;
+  }
+  if (!whole) {
     ::unlinkat(folder_, temp.c_str(), 0);
+    whyNot = std::strerror(error);
     return false;
   }
   ::fsync(folder_);  // the rename itself on the disk
@@ -174,6 +226,39 @@ std::string JournalStore::setAside() {
   ::renameat(folder_, name_.c_str(), folder_, aside.c_str());
   ::fsync(folder_);
   return dirPath_ + "/" + aside;
+}
+
+std::optional<Seat> Seat::take(int from, std::string& whyNot) {
+  std::optional<StateFolder> state = openStateFolder(whyNot);
+  if (!state) return std::nullopt;
+  std::optional<Seat> seat;
+  for (int n = std::max(from, 2); n <= kLastSeat && !seat; ++n) {
+    int lock = -1;
+    const std::string name = state->digest + ".seat-" + std::to_string(n) + ".lock";
+    const Locked locked = lockFile(*state, name, lock, whyNot);
+    if (locked == Locked::Here) seat = Seat(n, lock);
+    if (locked == Locked::Failed) break;
+  }
+  ::close(state->fd);
+  if (!seat && whyNot.empty()) whyNot = "every seat to " + std::to_string(kLastSeat) + " is taken";
+  return seat;
+}
+
+Seat& Seat::operator=(Seat&& other) noexcept {
+  std::swap(number_, other.number_);
+  std::swap(lock_, other.lock_);
+  return *this;
+}
+
+Seat::~Seat() {
+  if (lock_ >= 0) ::close(lock_);
+}
+
+std::string Seat::recordName() const {
+  const std::string_view record = kRecordFileName;
+  const std::size_t dot = record.rfind('.');
+  return std::string(record.substr(0, dot)) + "-" + std::to_string(number_) +
+         std::string(record.substr(dot));
 }
 
 }  // namespace zarn

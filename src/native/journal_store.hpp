@@ -2,7 +2,9 @@
 // Where a terminal's game in progress is kept: one journal for each folder the game is
 // played in, under $XDG_STATE_HOME/zarn/ (else $HOME/.local/state/zarn/), the folder made
 // with mode 0700 and the files with 0600. A program holds its folder's journal locked while
-// it runs, so that a second program in the same folder neither resumes nor overwrites it.
+// it runs, so that a second program in the same folder neither resumes nor overwrites it;
+// each program that plays there at the same time holds a seat of its own, from 2 up, whose
+// record file is kept apart from the first's.
 #pragma once
 
 #include <optional>
@@ -14,8 +16,9 @@ namespace zarn {
 class JournalStore {
  public:
   // The store of the folder the program runs in, locked for this program; nothing, with the
-  // reason in whyNot, when there is no state folder or another program holds the lock.
-  static std::optional<JournalStore> open(std::string& whyNot);
+  // reason in whyNot, when there is no state folder or another program holds the lock (then
+  // anotherIsPlaying is set).
+  static std::optional<JournalStore> open(std::string& whyNot, bool& anotherIsPlaying);
 
   JournalStore(JournalStore&& other) noexcept;
   JournalStore& operator=(JournalStore&& other) noexcept;
@@ -25,9 +28,9 @@ class JournalStore {
   // The journal's text, when there is one; nothing when there is none. A journal that cannot
   // be read, or is larger than maxBytes, is told in whyNot.
   std::optional<std::string> read(std::size_t maxBytes, std::string& whyNot) const;
-  // Replaces the journal with the text, written and synced to the disk; false when it could
-  // not be (the old one then stays).
-  bool write(std::string_view text);
+  // Replaces the journal with the text, written and synced to the disk; false, with the
+  // system's words for the error in whyNot, when it could not be (the old one then stays).
+  bool write(std::string_view text, std::string& whyNot);
   // The journal removed: the run has ended.
   void drop();
   // The journal renamed beside itself so that it is neither resumed nor lost; its new path.
@@ -43,6 +46,29 @@ class JournalStore {
   int lock_ = -1;    // held locked for the run
   std::string dirPath_;
   std::string name_;  // the journal's file name in the state folder
+};
+
+// The seat of a program playing in a folder while another holds the folder's journal: the n-th
+// program there at once, from 2 up, holds seat n locked while it runs.
+class Seat {
+ public:
+  // The first seat from `from` up that no program holds, locked for this one; nothing, with
+  // the reason in whyNot, when none can be taken.
+  static std::optional<Seat> take(int from, std::string& whyNot);
+
+  Seat(Seat&& other) noexcept : number_(other.number_), lock_(other.lock_) { other.lock_ = -1; }
+  Seat& operator=(Seat&& other) noexcept;
+  Seat(const Seat&) = delete;
+  ~Seat();
+
+  int number() const { return number_; }
+  // The seat's record file in the folder: DORIVORC-n.DAT.
+  std::string recordName() const;
+
+ private:
+  Seat(int number, int lock) : number_(number), lock_(lock) {}
+  int number_;
+  int lock_;
 };
 
 // The state folder's path: $XDG_STATE_HOME/zarn when that is an absolute path, else

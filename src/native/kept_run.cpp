@@ -1,19 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "native/kept_run.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "commands/disk_save.hpp"
 #include "commands/file_io.hpp"
+#include "commands/game_files.hpp"
 #include "commands/record_file.hpp"
 #include "game/program.hpp"
 #include "native/journal_store.hpp"
@@ -51,73 +56,116 @@ bool sameFile(const std::optional<std::string>& a, const std::string* b) {
   return a ? b != nullptr && *a == *b : b == nullptr;
 }
 
-// Whether the folder's file is as the run left it: as it began, as the replay has it, or, for
-// the record, as the replay has it with the block still being filled written out, as the run
-// closed it when it was cut off.
-bool isTheRunsOwn(const std::optional<std::string>& now, const std::string* atStart,
-                  const std::optional<std::string>& replayed, bool isRecord) {
-  if (sameFile(now, atStart)) return true;
-  if (sameFile(now, replayed ? &*replayed : nullptr)) return true;
-  return isRecord && now && replayed && now->size() == replayed->size() + kRecordBlockSize &&
-         now->compare(0, replayed->size(), *replayed) == 0;
-}
-
-// The replay's scratch folder, beside the game's files (so that a file of it can take a
-// file's place by a rename, open as it may be), with the run's starting files.
-class ScratchFolder {
+// The record's block still being filled, as the replay's record file tells it.
+class PendingBlock final : public RecordObserver {
  public:
-  explicit ScratchFolder(int folder, const Journal& j) : folder_(folder) {
-    char name[] = ".zarn-resume.XXXXXX";
-    if (::mkdtemp(name) == nullptr) return;
-    name_ = name;
-    const int dir = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    bool whole = dir >= 0;
-    for (const auto& [file, bytes] : j.files) {
-      if (!whole) break;
-      const int fd = ::openat(dir, file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      whole = fd >= 0 && writeAll(fd, bytes);
-      if (fd >= 0) ::close(fd);
-    }
-    if (dir >= 0) ::close(dir);
-    if (whole && ::chdir(name) == 0) return;
-    remove();
+  void pendingChanged(std::string_view bytes, bool open) override {
+    bytes_.assign(bytes);
+    open_ = open;
   }
-  ~ScratchFolder() { remove(); }
-
-  bool made() const { return !name_.empty(); }
-
-  // Each file of the folder that is the run's own takes the replay's version, which goes on
-  // from there; a file another program changed since stays as it is.
-  void filesGoLive(const Journal& j) {
-    const int scratch = ::openat(folder_, name_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (const char* name : kGameFiles) {
-      const std::string* atStart = startingFile(j, name);
-      const std::optional<std::string> now = fileIn(folder_, name);
-      const std::optional<std::string> replayed = fileIn(scratch, name);
-      if (!isTheRunsOwn(now, atStart, replayed, name == std::string(kRecordFileName))) continue;
-      const std::string from = name_ + "/" + name;
-      if (replayed) {
-        ::renameat(folder_, from.c_str(), folder_, name);
-      } else {
-        ::unlinkat(folder_, name, 0);
-      }
-    }
-    if (scratch >= 0) ::close(scratch);
-    remove();
+  // The record as the run closed it when it was cut off at this point: the replay's, with the
+  // pending block written out and filled.
+  std::optional<std::string> closedAtTheCut(const std::optional<std::string>& replayed) const {
+    if (!replayed || !open_ || bytes_.empty()) return std::nullopt;
+    return *replayed + bytes_ + std::string(kRecordBlockSize - bytes_.size(), kFillByte);
   }
 
  private:
-  void remove() {
-    if (name_.empty()) return;
-    if (::fchdir(folder_) != 0) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(name_, ignored);
-    name_.clear();
+  std::string bytes_;
+  bool open_ = false;
+};
+
+// Whether the folder's file is as the run left it: as it began, as the replay has it, or, for
+// the record, as the run closed it when it was cut off.
+bool isTheRunsOwn(const std::optional<std::string>& now, const std::string* atStart,
+                  const std::optional<std::string>& replayed,
+                  const std::optional<std::string>& closedAtTheCut) {
+  if (sameFile(now, atStart)) return true;
+  if (sameFile(now, replayed ? &*replayed : nullptr)) return true;
+  return now && closedAtTheCut && *now == *closedAtTheCut;
+}
+
+// The replay's scratch folder, beside the game's files (so that a file of it can take a
+// file's place by a rename, open as it may be), with the run's starting files. It is made,
+// filled and removed through descriptors; the replay is given the paths of its files.
+class ScratchFolder {
+ public:
+  ScratchFolder(int folder, const Journal& j) : folder_(folder) {
+    if (!makeFolder()) return;
+    for (const auto& [file, bytes] : j.files) {
+      if (putFile(file, bytes)) continue;
+      remove();
+      return;
+    }
   }
+  ~ScratchFolder() { remove(); }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  bool made() const { return fd_ >= 0; }
+  // Where the replay finds the game's files: in the scratch folder, named from the current
+  // folder.
+  GameFiles paths() const {
+    return {name_ + "/" + kRecordFileName, name_ + "/" + kDiskSaveFileName};
+  }
+  std::optional<std::string> file(const char* name) const { return fileIn(fd_, name); }
+  // The file takes the place of the folder's of the given name, open as it may be.
+  void moveToFolder(const char* name, const std::string& liveName) {
+    ::renameat(fd_, name, folder_, liveName.c_str());
+  }
+  // The folder and whatever is left in it removed.
+  void remove();
+
+ private:
+  bool makeFolder();
+  bool putFile(const std::string& name, const std::string& bytes);
 
   int folder_;
-  std::string name_;
+  int fd_ = -1;
+  std::string name_;  // in the folder
 };
+
+bool ScratchFolder::makeFolder() {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = randomName(".zarn-resume.");
+    if (::mkdirat(folder_, name.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    name_ = name;
+    fd_ = ::openat(folder_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ >= 0) return true;
+    ::unlinkat(folder_, name.c_str(), AT_REMOVEDIR);
+    return false;
+  }
+  return false;
+}
+
+bool ScratchFolder::putFile(const std::string& name, const std::string& bytes) {
+  const int fd = ::openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool written = writeAll(fd, bytes);
+  return ::close(fd) == 0 && written;
+}
+
+void ScratchFolder::remove() {
+  if (fd_ < 0) return;
+  // The entries are read through a descriptor of their own, which closedir closes.
+  const int listed = ::dup(fd_);
+  if (DIR* entries = listed < 0 ? nullptr : ::fdopendir(listed)) {
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(entries))
+      if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..")
+        names.emplace_back(e->d_name);
+    ::closedir(entries);
+    for (const std::string& name : names) ::unlinkat(fd_, name.c_str(), 0);
+  } else if (listed >= 0) {
+    ::close(listed);
+  }
+  ::close(fd_);
+  fd_ = -1;
+  ::unlinkat(folder_, name_.c_str(), AT_REMOVEDIR);
+}
 
 // What the run begins with: a journal to replay, or none.
 struct Start {
@@ -133,11 +181,15 @@ class KeptRun {
   int play();
 
  private:
-  bool openStore();
+  std::optional<int> openStore();
   std::optional<Start> savedGame();
   Start inProgress();
   Journal newRun() const;
   int run(Start start);
+  int playOn(Terminal& terminal, std::ofstream* transcript);
+  void filesGoLive(ScratchFolder& scratch, const Journal& j);
+  void keepRecordApart(ScratchFolder& scratch);
+  GameFiles liveFiles() const { return {recordName_, kDiskSaveFileName}; }
   void tell(const std::string& text) { err_ << "zarn: " << text << '\n' << std::flush; }
   void writeJournal(const Journal& j);
 
@@ -145,25 +197,90 @@ class KeptRun {
   const RunOptions& options_;
   std::ostream& err_;
   std::optional<JournalStore> store_;
+  // Held while another program plays in the folder with its record there: this run's record
+  // is then the seat's.
+  std::optional<Seat> seat_;
+  std::string recordName_ = kRecordFileName;
   int folder_ = -1;
+  PendingBlock pending_;     // of the run's record
+  GameFiles files_;          // where the run's files are: the scratch copies while replaying
   bool keepFailed_ = false;  // told once
 };
 
+// Each file of the folder that is the run's own takes the replay's version, which goes on
+// from there; a file another program changed since stays as it is, and the replay's record
+// is then kept apart. No other program writes a seat's record. The run's files are the
+// folder's from then on.
+void KeptRun::filesGoLive(ScratchFolder& scratch, const Journal& j) {
+  for (const char* name : kGameFiles) {
+    const bool isRecord = name == std::string(kRecordFileName);
+    const std::string live = isRecord ? recordName_ : name;
+    const std::optional<std::string> now = fileIn(folder_, live.c_str());
+    const std::optional<std::string> replayed = scratch.file(name);
+    if (isRecord && seat_) {
+      if (replayed) scratch.moveToFolder(name, live);
+    } else if (isTheRunsOwn(now, startingFile(j, name), replayed,
+                            isRecord ? pending_.closedAtTheCut(replayed) : std::nullopt)) {
+      if (replayed) {
+        scratch.moveToFolder(name, live);
+      } else {
+        ::unlinkat(folder_, live.c_str(), 0);
+      }
+    } else if (isRecord && replayed) {
+      keepRecordApart(scratch);
+    }
+  }
+  files_ = liveFiles();
+  scratch.remove();
+}
+
+// The folder's record is another game's: the replay's takes a seat's place instead, as a
+// second program's record would, so that neither is lost. On a pipe, where nothing is
+// kept, the folder's record stays and the replay's goes.
+void KeptRun::keepRecordApart(ScratchFolder& scratch) {
+  if (!terminal_.bothAreTerminals()) return;
+  const std::string here = std::string(kRecordFileName) + " here is another game's";
+  std::string whyNot;
+  seat_ = Seat::take(2, whyNot);
+  if (!seat_) {
+    tell(here + ", and this game's record cannot be kept apart (" + whyNot + ")");
+    return;
+  }
+  recordName_ = seat_->recordName();
+  scratch.moveToFolder(kRecordFileName, recordName_);
+  tell(here + ", so this game's record goes to " + recordName_);
+}
+
 void KeptRun::writeJournal(const Journal& j) {
-  if (store_->write(journalText(j))) {
+  std::string whyNot;
+  if (store_->write(journalText(j), whyNot)) {
     keepFailed_ = false;
   } else if (!keepFailed_) {
     keepFailed_ = true;
-    tell("the game in progress cannot be kept in " + store_->path());
+    tell("the game in progress cannot be kept in " + store_->path() + ": " + whyNot);
   }
 }
 
-bool KeptRun::openStore() {
-  if (!terminal_.bothAreTerminals()) return false;
+// At a terminal, the folder's journal locked for this run; or, while another program holds
+// it, a seat whose record is kept apart from the other's. The exit status when the program is
+// not to play.
+std::optional<int> KeptRun::openStore() {
+  if (!terminal_.bothAreTerminals()) return std::nullopt;
   std::string whyNot;
-  store_ = JournalStore::open(whyNot);
-  if (!store_) tell("this game is not kept (" + whyNot + ")");
-  return store_.has_value();
+  bool anotherIsPlaying = false;
+  store_ = JournalStore::open(whyNot, anotherIsPlaying);
+  if (!store_ && !anotherIsPlaying) tell("this game is not kept (" + whyNot + ")");
+  if (store_ || !anotherIsPlaying) return std::nullopt;
+  seat_ = Seat::take(2, whyNot);
+  if (!seat_) {
+    tell("another zarn is playing in this folder, and this game's record cannot be kept apart (" +
+         whyNot + ")");
+    return 1;
+  }
+  recordName_ = seat_->recordName();
+  tell("this game is not kept and its record goes to " + recordName_ +
+       " (another zarn is playing in this folder, with " + kRecordFileName + ")");
+  return std::nullopt;
 }
 
 Journal KeptRun::newRun() const {
@@ -183,7 +300,7 @@ std::optional<Start> KeptRun::savedGame() {
     text = readSmallFile(*options_.resumeFile, kLargestJournal);
   std::optional<Journal> j;
   if (!error && size > kLargestJournal) {
-    whyNot = "it is larger than 8 MB";
+    whyNot = "it is larger than 8 MiB";
   } else if (!text) {
     whyNot = "it cannot be read";
   } else {
@@ -217,6 +334,16 @@ Start KeptRun::inProgress() {
   return Start{newRun()};
 }
 
+// The program on the terminal, the session's text written to the transcript when there is
+// one. Around a journal's terminal, the transcript takes the program's text as the journal
+// does, so that a resumed run's transcript holds the whole session, its replayed part
+// included, while the screen shows the last rows.
+int KeptRun::playOn(Terminal& terminal, std::ofstream* transcript) {
+  if (transcript == nullptr) return runProgram(terminal, &pending_, files_);
+  TranscriptTerminal text(terminal, *transcript);
+  return runProgram(text, &pending_, files_);
+}
+
 int KeptRun::run(Start start) {
   std::optional<ScratchFolder> scratch;
   if (start.resumed) {
@@ -225,24 +352,22 @@ int KeptRun::run(Start start) {
       tell("the game cannot be resumed: no scratch folder can be made here");
       return 1;
     }
+    files_ = scratch->paths();
   }
   std::ofstream text;
-  std::optional<TranscriptTerminal> transcript;
-  Terminal* shown = &terminal_;
   if (options_.transcriptFile) {
     text.open(*options_.transcriptFile, std::ios::binary | std::ios::trunc);
     if (!text) {
       tell("the transcript cannot be written to " + *options_.transcriptFile);
       return 1;
     }
-    transcript.emplace(terminal_, text);
-    shown = &*transcript;
   }
-  if (!store_ && !start.resumed) return runProgram(*shown);  // nothing to keep: no journal
+  std::ofstream* transcript = options_.transcriptFile ? &text : nullptr;
+  if (!store_ && !start.resumed) return playOn(terminal_, transcript);  // no journal
   JournalTerminal::Hooks hooks;
   if (store_) hooks.checkpoint = [this](const Journal& j) { writeJournal(j); };
   hooks.live = [&] {
-    scratch->filesGoLive(start.journal);
+    filesGoLive(*scratch, start.journal);
     tell(options_.resumeFile ? *options_.resumeFile + " was resumed"
                              : "the game in progress was resumed (zarn --fresh starts a new one)");
   };
@@ -250,27 +375,39 @@ int KeptRun::run(Start start) {
   const int rows = std::max(1, terminal_.rows() - 1);
   std::optional<JournalTerminal> journal;
   if (start.resumed) {
-    journal.emplace(*shown, start.journal, rows, std::move(hooks));
+    journal.emplace(terminal_, start.journal, rows, std::move(hooks));
   } else {
-    journal.emplace(*shown, std::move(start.journal), std::move(hooks));
+    journal.emplace(terminal_, std::move(start.journal), std::move(hooks));
   }
-  const int status = runProgram(*journal);
+  const int status = playOn(*journal, transcript);
   scratch.reset();
-  if (journal->replaying() || journal->replayDiffered()) return -1;
+  files_ = liveFiles();
+  if (journal->replaying() || journal->replayDiffered()) {
+    // Nothing of a replay refused stays in the transcript.
+    if (transcript) {
+      text.close();
+      text.open(*options_.transcriptFile, std::ios::binary | std::ios::trunc);
+    }
+    return -1;
+  }
   if (store_ && status < 128 && !terminal_.inputHungUp()) store_->drop();
   return status;
 }
 
 int KeptRun::play() {
   folder_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  openStore();
+  if (const std::optional<int> status = openStore()) return *status;
+  files_ = liveFiles();
   std::optional<Start> start;
   if (options_.resumeFile) {
     start = savedGame();
     if (!start) return 1;
     std::string whyNot;
-    if (store_ && store_->read(kLargestJournal, whyNot))
-      tell("the game in progress here was set aside as " + store_->setAside());
+    if (store_ && store_->read(kLargestJournal, whyNot)) {
+      const std::string aside = store_->setAside();
+      tell("the game in progress here was set aside as " + aside + " (zarn --resume " + aside +
+           " goes on with it)");
+    }
   } else {
     start = inProgress();
   }

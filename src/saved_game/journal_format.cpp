@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The journal document is read in passes over the text, none of them recursive: its size, its
-// UTF-8, its JSON syntax (with the nesting bounded), then which kind of document it is (format
-// and version), then its members one by one. The later passes walk text whose syntax is known
-// to be sound, so they only look at what each member holds.
+// The journal document is read in passes over the text, none of them recursive: its size, a
+// byte order mark taken off, its UTF-8, its JSON syntax (with the nesting bounded), then which kind
+// of document it is (format and version), then its members one by one. The later passes walk text
+// whose syntax is known to be sound, so they only look at what each member holds.
 #include "saved_game/journal_format.hpp"
 
 #include <algorithm>
@@ -24,8 +24,11 @@ constexpr std::size_t kNoPosition = std::string_view::npos;
 constexpr std::size_t kShortestLineEntry = 18;
 static_assert(kLargestJournal / kShortestLineEntry < kMostJournalLines);
 
+// What editors may put before a document's text: the UTF-8 byte order mark (U+FEFF).
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // The refusals that name no part of the document.
-constexpr std::string_view kTooLarge = "it is larger than 8 MB";
+constexpr std::string_view kTooLarge = "it is larger than 8 MiB";
 constexpr std::string_view kNotUtf8 = "it is not a saved game (not UTF-8 text)";
 constexpr std::string_view kNotJson = "it is not a saved game (not JSON)";
 constexpr std::string_view kTooDeep = "it is not a saved game (nested more than 32 deep)";
@@ -674,7 +677,7 @@ class JournalReading {
     std::optional<std::string> screen = readBytes(aboveFF);
     if (aboveFF) return refuse("its \"screen\" has a character above U+00FF");
     if (!screen) return refuse("its \"screen\" is not a string");
-    if (screen->size() > kLargestScreen) return refuse("its \"screen\" is longer than 1 MB");
+    if (screen->size() > kLargestScreen) return refuse("its \"screen\" is longer than 1 MiB");
     journal_.screen = std::move(*screen);
     return true;
   }
@@ -683,6 +686,21 @@ class JournalReading {
   Journal journal_;
   std::string why_;
 };
+
+// Why a text that is not too large is no JSON document: its bytes or its syntax; empty when
+// it is one.
+std::string_view refusalOfText(std::string_view text) {
+  if (!isUtf8(text)) return kNotUtf8;
+  switch (syntaxOf(text)) {
+    case Syntax::NotJson:
+      return kNotJson;
+    case Syntax::TooDeep:
+      return kTooDeep;
+    case Syntax::Json:
+      break;
+  }
+  return {};
+}
 
 // --- Writing -------------------------------------------------------------------------------
 
@@ -743,17 +761,13 @@ std::string journalText(const Journal& j) {
 
 std::optional<Journal> readJournal(std::string_view text, std::string& whyNot) {
   whyNot.clear();
-  std::string_view refusal;
+  // (the byte order mark counts in the size: the file is what must fit)
   if (text.size() > kLargestJournal) {
-    refusal = kTooLarge;
-  } else if (!isUtf8(text)) {
-    refusal = kNotUtf8;
-  } else {
-    const Syntax syntax = syntaxOf(text);
-    if (syntax == Syntax::NotJson) refusal = kNotJson;
-    if (syntax == Syntax::TooDeep) refusal = kTooDeep;
+    whyNot = kTooLarge;
+    return std::nullopt;
   }
-  if (!refusal.empty()) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  if (const std::string_view refusal = refusalOfText(text); !refusal.empty()) {
     whyNot = refusal;
     return std::nullopt;
   }

@@ -40,7 +40,8 @@ std::string journalText(const Journal& j);
 
 // The journal a document holds; or nothing, with `whyNot` set to why not, as a clause to
 // follow the file's name ("it is not a saved game (not JSON)", "line 12 is longer than 254
-// characters").
+// characters"). The document is at most kLargestJournal bytes; one that begins with the UTF-8
+// byte order mark (EF BB BF, as editors may save it) is read as the text after it.
 std::optional<Journal> readJournal(std::string_view text, std::string& whyNot);
 
 }  // namespace zarn

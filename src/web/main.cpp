@@ -7,7 +7,5 @@
 int main() {
   zarn::BrowserTerminal terminal;
   zarn::PageRecordObserver record;
-  zarn::RunHooks hooks;
-  hooks.recordObserver = &record;
-  return terminal.finish(zarn::runProgram(terminal, hooks));
+  return terminal.finish(zarn::runProgram(terminal, &record));
 }

@@ -160,6 +160,16 @@ std::string crlf(std::initializer_list<std::string> lines) {
   return out;
 }
 
+std::string withCrLf(std::string_view lfText) {
+  std::string out;
+  out.reserve(lfText.size() + lfText.size() / 16);
+  for (const char c : lfText) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 std::vector<std::string> exampleAnswers(const std::string& name) {
   std::vector<std::string> answers;
   const std::string all =

@@ -59,5 +59,7 @@ std::string answersBetween(const std::vector<std::string>& answers, std::size_t 
 
 // Joins lines with CR LF after each, as the console writes them.
 std::string crlf(std::initializer_list<std::string> lines);
+// Text with LF line ends (a transcript's) given the console's CR LF again.
+std::string withCrLf(std::string_view lfText);
 
 }  // namespace zarn::testing

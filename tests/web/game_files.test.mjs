@@ -2,10 +2,12 @@
 // Saved games and transcripts (web/page/game_file.js, game_controls.js, transcript.js): Save
 // game in the middle of a game, New game, Open game of the saved file (chosen, and dropped
 // on the page): the game goes on at the same question with the same screen and comes to the
-// same end as one played straight through, and so does a game kept at a terminal; the files the page refuses, each with its message
-// and nothing touched; New game asking only during a game; the transcript of a session typed
-// ahead is the native program's output with LF line ends, and one typed at the questions
-// holds each answer after its question; the controls with the keyboard and their names.
+// same end as one played straight through, and so does a game kept at a terminal; the
+// documents of tests/data/saved_games judged as the terminal judges them: each refused one
+// with the program's own sentence and nothing asked or touched, each sound one opened; New
+// game asking only during a game; the transcript of a session typed ahead is the native
+// program's output with LF line ends, and one typed at the questions holds each answer after
+// its question; the controls with the keyboard and their names.
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -17,7 +19,7 @@ import { test } from 'node:test';
 import { Example, RECORD, REPO, assertScreen, forEachBrowser, mask, rstrip } from './harness/index.mjs';
 import { readJournals, readRows } from './journal/page.mjs';
 import { answerConfirm, confirmsAsked, dropFile, focusedRing } from './game_files/page.mjs';
-import { GameFileRefused, gameFileText, readGameFile } from '../../web/page/game_file.js';
+import { pageJournal } from '../../web/page/game_file.js';
 
 const START = 'N\n1\nANN\nN\nBOB\nY\nY\n';  // two people, the computer tosses the dice
 const FIRST_QUESTION = 'DO YOU WANT INSTRUCTIONS (YES OR NO)?';
@@ -27,6 +29,13 @@ const MOVE_QUESTION = 'YOUR MOVE IS FROM,TO (##,##)?';
 const GAME_FILE = /^zarn-game-(\d{4})-(\d\d)-(\d\d)-(\d\d)(\d\d)(\d\d)\.zarn$/;
 const TRANSCRIPT_FILE = /^zarn-transcript-\d{4}-\d\d-\d\d-\d{6}\.txt$/;
 const MiB = 1024 * 1024;
+const SAVED_GAMES = path.join(REPO, 'tests', 'data', 'saved_games');
+const TERMINAL_GAME = path.join(REPO, 'tests', 'data', 'journals', 'terminal-first-move.zarn');
+
+// tests/data/saved_games/refused.tsv: [the document's file, the sentence it is refused with].
+const REFUSED = fs.readFileSync(path.join(SAVED_GAMES, 'refused.tsv'), 'utf8')
+  .split('\n').filter(Boolean).map((line) => line.split('\t'))
+  .map(([name, why]) => [path.join(SAVED_GAMES, 'refused', name), why]);
 
 const NATIVE = path.join(REPO, 'build', 'release', 'zarn');
 const NO_NATIVE = fs.existsSync(NATIVE) ? {} : Object.fromEntries(['chromium', 'firefox', 'webkit']
@@ -59,6 +68,11 @@ function journalHolds(b, count) {
     const j = await newestJournal(b);
     return j && j.count === count && j.digest !== null ? j : null;
   }, `a journal of ${count} lines`);
+}
+
+async function saidExactly(b, text) {
+  return b.wait(async () => (await b.element('#status'))?.text === text,
+    `#status to say ${JSON.stringify(text)}`);
 }
 
 async function said(b, pattern, what) {
@@ -200,47 +214,41 @@ forEachBrowser('Open game of a game kept at a terminal: the session goes on to i
   assert.deepEqual((await b.waitDownload(/^DORIVORC\.DAT$/)).bytes, ex.expectedRecord, 'DORIVORC.DAT downloaded');
 }, { timeout: 120000 });
 
-// A saved game changed as each kind of fault has it: [what, the file's bytes from the saved
-// document's text and its JSON, what the page says].
-const BAD_FILES = [
-  ['not JSON', () => 'DORIVORC.DAT\r\n', /not a saved game \(it is not JSON/],
-  ['another format', (t, d) => ({ ...d, format: 'zarn-record' }), /not a saved game of ZARN BACKGAMMON/],
-  ['a later version', (t, d) => ({ ...d, version: 2 }), /saved by a newer version/],
-  ['too large', (t) => t + ' '.repeat(8 * MiB), /larger than 8 MiB/],
-  ['a file name with a path', (t, d) => ({ ...d, files: { '../DORIVORC.DAT': 'IkEi' } }), /a file named "\.\.\/DORIVORC\.DAT"/],
-  ['a line too long', (t, d) => ({ ...d, lines: [[1, 'N'.repeat(255), 'ahead', 0], ...d.lines.slice(1)] }), /line 1 is longer than 254 bytes/],
-  ['a negative check count', (t, d) => ({ ...d, lines: [[-1, ...d.lines[0].slice(1)], ...d.lines.slice(1)] }), /key checks of line 1/],
-  ['a fractional check count', (t, d) => ({ ...d, lines: [[1.5, ...d.lines[0].slice(1)], ...d.lines.slice(1)] }), /key checks of line 1/],
-  ['a member named twice', (t) => t.replace('"version": 1', '"version": 1, "version": 1'), /"version" is named twice/],
-  ['bad base64', (t, d) => ({ ...d, files: { 'DORIVOSV.DAT': 'IkEi=' } }), /DORIVOSV\.DAT is not in base64/],
-  // (a document in order whose game writes otherwise: 7 lines, the digest at the 8th question)
-  ['a digest the replay does not give', (t, d) => ({ ...d, digest: (d.digest ^ 1) >>> 0 }), /does not replay as it was saved \(answer 8\)/],
-];
+// What Open game refuses: each document of the table, and those made here (too large to be
+// kept in the tree, or a sound document whose game does not replay as it says): [the file,
+// the bytes to write there or null for a file of the table, the sentence after its name].
+function refusedFiles(dir, saved) {
+  const made = (name, bytes, why) => [path.join(dir, name), bytes, why];
+  const screen = fs.readFileSync(path.join(SAVED_GAMES, 'accepted', 'a-screen-of-1-mib.zarn'), 'latin1');
+  return [
+    ...REFUSED.map(([file, why]) => [file, null, why]),
+    made('too-large.zarn', saved + ' '.repeat(8 * MiB + 1 - saved.length), 'it is larger than 8 MiB'),
+    made('a-screen-of-1-mib-and-1.zarn', Buffer.from(screen.replace('"screen":"', '"screen":"x'), 'latin1'),
+      'its "screen" is longer than 1 MiB'),
+    // (a document in order whose game writes otherwise: 7 lines, the digest at the 8th question)
+    made('a-digest-the-replay-does-not-give.zarn',
+      JSON.stringify({ ...JSON.parse(saved), digest: (JSON.parse(saved).digest ^ 1) >>> 0 }),
+      'its game does not replay as it was saved (answer 8)'),
+  ];
+}
 
-forEachBrowser('the files Open game refuses leave the game as it was; a dropped file opens', async (b, t) => {
+forEachBrowser('the files Open game refuses say the program\'s sentence, ask nothing and leave the game as it was; a dropped file opens', async (b, t) => {
   const dir = scratch();
   try {
     await b.open({ typeahead: START });
     await b.waitQuestion(READY_QUESTION, -1);
     const kept = await journalHolds(b, lineCount(START));
     const good = await saveGame(b);
-    const text = good.bytes.toString('utf8');
-    const doc = JSON.parse(text);
     const before = await rowsNow(b);
     const stored = [await b.stored(RECORD), await b.stored('DORIVOSV.DAT')];
     await b.evaluate(answerConfirm, true);
-    for (const [what, make, message] of BAD_FILES) {
-      await t.test(what, async () => {
-        const made = make(text, doc);
-        const file = path.join(dir, `${what.replace(/ /g, '-')}.zarn`);
-        fs.writeFileSync(file, typeof made === 'string' ? made : JSON.stringify(made));
-        const asked = (await b.evaluate(confirmsAsked)).length;
+    for (const [file, bytes, why] of refusedFiles(dir, good.bytes.toString('latin1'))) {
+      const name = path.basename(file);
+      await t.test(name, async () => {
+        if (bytes !== null) fs.writeFileSync(file, bytes);
         await b.chooseFile('#open-game', file);
-        await said(b, message, what);
-        assert.match((await b.element('#status')).text, /was not opened/);
-        const replayed = what.startsWith('a digest');
-        assert.equal((await b.evaluate(confirmsAsked)).length, asked + (replayed ? 1 : 0),
-          replayed ? 'a sound document is asked for' : 'nothing asked before the file is found sound');
+        await saidExactly(b, `${name} was not opened: ${why}.`);
+        assert.deepEqual(await b.evaluate(confirmsAsked), [], 'nothing asked: the file is checked first');
         assert.equal(await b.state(), 'running');
         assert.deepEqual(await rowsNow(b), before, 'the screen as it was');
         const now = await newestJournal(b);
@@ -255,11 +263,52 @@ forEachBrowser('the files Open game refuses leave the game as it was; a dropped 
     await b.waitQuestion('?', index);
     assert.notDeepEqual(await rowsNow(b), before);
 
-    // The good file, dropped on the page, brings its game back.
+    // The good file, dropped on the page, brings its game back once asked for.
     assert.equal(await b.evaluate(dropFile, good.name, [...good.bytes]), true, 'the page takes the drop');
     await said(b, /was opened\./, 'the dropped game opened');
     await b.wait(async () => (await b.state()) === 'running', 'the opened game running');
+    assert.equal((await b.evaluate(confirmsAsked)).length, 1, 'asked once the file was found sound');
     assert.deepEqual(await rowsNow(b), before, 'the screen of the dropped game');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}, { timeout: 240000 });
+
+// The sound documents of the table, and the terminal's game padded to the most bytes a
+// document may have, each opened in turn (the one before in progress, so each is asked for):
+// the game goes on at its move question, below the screen the document holds.
+forEachBrowser('the sound documents Open game takes: a byte order mark, a screen of 1 MiB, 8 MiB', async (b, t) => {
+  const dir = scratch();
+  try {
+    const atTheLimit = path.join(dir, 'eight-mib.zarn');
+    const game = fs.readFileSync(TERMINAL_GAME);
+    fs.writeFileSync(atTheLimit, Buffer.concat([game, Buffer.alloc(8 * MiB - game.length, ' ')]));
+    const accepted = (name) => path.join(SAVED_GAMES, 'accepted', name);
+    const files = [
+      [accepted('byte-order-mark.zarn'), null],
+      [accepted('a-screen-of-1-mib.zarn'), 'ZARN SAVED SCREEN, ROW 13107.'],
+      [atTheLimit, null],
+    ];
+    await b.open();
+    await b.waitQuestion(FIRST_QUESTION, -1);
+    await b.evaluate(answerConfirm, true);
+    for (const [file, lastRow] of files) {
+      const name = path.basename(file);
+      await t.test(name, async () => {
+        const asked = (await b.evaluate(confirmsAsked)).length;
+        await b.chooseFile('#open-game', file);
+        await saidExactly(b, `The saved game ${name} was opened.`);
+        await b.wait(async () => (await b.state()) === 'running', 'the opened game running');
+        const { index } = await b.waitQuestion(MOVE_QUESTION, -1);
+        assert.equal((await b.evaluate(confirmsAsked)).length, asked + (file === files[0][0] ? 0 : 1),
+          'asked while a game was in progress');
+        assert.equal((await journalHolds(b, 9)).digest, JSON.parse(game.toString('utf8')).digest);
+        if (lastRow) {
+          const row = (await b.screen()).lines.findIndex((l) => l.startsWith(lastRow));
+          assert.ok(row >= 0 && row < index, `the document's last row above the game: ${lastRow}`);
+        }
+      });
+    }
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
@@ -344,51 +393,26 @@ forEachBrowser('the game controls are named for a screen reader', async (b) => {
   }
 }, { only: ['chromium'], why: 'reads the accessibility tree over the DevTools Protocol' });
 
-// The document's reader, under Node: a document written by the page reads back as it was,
-// and each fault of the format is refused with its message.
-test('a saved game reads back as written, and each fault is refused', () => {
-  const bytes = (text) => new TextEncoder().encode(text);
-  const journal = {
-    build: 'zarn 2.1 web test',
+// The page's form of a journal the program read (under Node): the text the program writes
+// (JSON it has checked) as the page replays and draws it: the files' bytes, each line's bytes,
+// a typed line drawn without what would move the cursor, a line typed ahead not drawn (the
+// program echoes it), the screen as text without control characters but its line ends.
+test('a journal the program read, in the page\'s form', () => {
+  const text = '{"format":"zarn-journal","version":1,"build":"zarn 2.1 web test",\n' +
+    '"files":{"DORIVORC.DAT":"IkEiDQoaGg==","DORIVOSV.DAT":""},\n"lines":[\n' +
+    '[2,"N","typed",2166136261],\n[4294967295,"a\\tb\\u00e9","ahead",0],\n' +
+    '[1,"\\u001b[2Jx\\u00c3\\u00a9\\t!","typed",7]\n],\n"digest":4294967295,\n' +
+    '"screen":"ZARN \\u00c3\\u00a9\\u001b[H\\u0007\\r\\n"}\n';
+  const journal = pageJournal(JSON.parse(text));
+  assert.deepEqual(journal.head, {
+    build: 'zarn 2.1 web test', digest: 4294967295,
     files: { 'DORIVORC.DAT': new Uint8Array([34, 65, 34, 13, 10, 26, 26]), 'DORIVOSV.DAT': new Uint8Array([]) },
-    screen: 'ZARN \u00e9\r\n',
-    entries: [[2, bytes('N'), 'N\r\n', 2166136261], [4294967295, bytes('a\tb'), null, 0], [1, bytes('x'.repeat(300)), null, 7]],
-    digest: 4294967295,
-  };
-  const text = gameFileText(journal);
-  const back = readGameFile(bytes(text));
-  assert.deepEqual(back.head, { build: journal.build, files: journal.files, digest: journal.digest });
-  assert.equal(back.screen, journal.screen);
-  assert.deepEqual(back.entries.map((e) => [e[0], new TextDecoder().decode(e[1]), e[2], e[3]]),
-    [[2, 'N', 'N\r\n', 2166136261], [4294967295, 'a\tb', null, 0], [1, 'x'.repeat(254), null, 7]],
-    'the lines as the program took them: cut to 254 bytes');
-  const doc = JSON.parse(text);
-  const line0 = (...entry) => JSON.stringify({ ...doc, lines: [entry] });
-  const refused = [
-    ['not UTF-8', new Uint8Array([0x7b, 0xff, 0x7d]), /not UTF-8/],
-    ['a value after the document', `${text} 1`, /not JSON/],
-    ['nested too deep', `${'['.repeat(100000)}${']'.repeat(100000)}`, /not JSON/],
-    ['an array', '[]', /not a saved game of ZARN/],
-    ['version 1.0', text.replace('"version": 1', '"version": 1.0'), /version/],
-    ['an unknown member', JSON.stringify({ ...doc, extra: 1 }), /member "extra"/],
-    ['no digest', JSON.stringify({ ...doc, digest: undefined }), /no "digest"/],
-    ['a build with a line end', JSON.stringify({ ...doc, build: 'a\nb' }), /build/],
-    ['another file name', JSON.stringify({ ...doc, files: { 'zarn.ini': '' } }), /a file named "zarn.ini"/],
-    ['base64 with a line break', JSON.stringify({ ...doc, files: { 'DORIVORC.DAT': 'IkEi\nIkEi' } }), /base64/],
-    ['base64 not canonical', JSON.stringify({ ...doc, files: { 'DORIVORC.DAT': 'IkF=' } }), /base64/],
-    ['checks 0', line0(0, 'N', 'ahead', 0), /key checks of line 1/],
-    ['checks 2^32', line0(4294967296, 'N', 'ahead', 0), /key checks of line 1/],
-    ['checks 1e0', text.replace('[2,', '[1e0,'), /key checks of line 1/],
-    ['a character above U+00FF', line0(1, '\u0100', 'ahead', 0), /stands for no byte/],
-    ['a line with a line end', line0(1, 'a\nb', 'ahead', 0), /line end/],
-    ['shown otherwise', line0(1, 'N', 'echoed', 0), /neither "ahead" nor "typed"/],
-    ['a line of three', line0(1, 'N', 'ahead'), /line 1 is not/],
-    ['a negative digest', line0(1, 'N', 'ahead', -1), /digest of line 1/],
-    ['a digest out of range', JSON.stringify({ ...doc, digest: 4294967296 }), /its digest/],
-    ['a screen too large', JSON.stringify({ ...doc, screen: ' '.repeat(1000001) }), /screen/],
-  ];
-  for (const [what, input, message] of refused) {
-    assert.throws(() => readGameFile(typeof input === 'string' ? bytes(input) : input),
-      (e) => e instanceof GameFileRefused && message.test(e.message), what);
-  }
+  });
+  assert.deepEqual(journal.entries, [
+    [2, new Uint8Array([78]), 'N\r\n', 2166136261],
+    [4294967295, new Uint8Array([97, 9, 98, 0xe9]), null, 0],
+    [1, new Uint8Array([27, 91, 50, 74, 120, 0xc3, 0xa9, 9, 33]), '[2Jx\u00e9 !\r\n', 7],
+  ]);
+  assert.equal(journal.screen, 'ZARN \u00e9[H\r\n');
+  assert.equal(pageJournal(JSON.parse(fs.readFileSync(TERMINAL_GAME, 'utf8'))).screen, '', 'no screen');
 });

@@ -5,9 +5,9 @@
 // Save old game, for a game set aside because it does not replay here.
 //
 // During a game (an answer given and the run not ended) New game and Open game ask first,
-// with confirm(). An opened file is read whole and checked (game_file.js) before anything
-// else happens; one that is refused, or whose game does not replay as saved, leaves the game
-// in progress as it was, and #status says why.
+// with confirm(). An opened file is first read by the program and its game replayed apart
+// (runs.js, checkGame), and only then asked for; one that the program refuses, or whose game
+// does not replay as saved, leaves the game in progress as it was, and #status says why.
 //
 //   new GameControls({ runs, elements, say, starting })
 //     elements: { newGame, saveGame, openGame (the file field), saveTranscript, saveAside,
@@ -17,7 +17,6 @@
 //   controls.otherTab()            shows the two choices: a Promise of 'take' or 'here'
 //   controls.setAside()            a game was set aside: Save old game is offered
 
-import { GameFileRefused, LARGEST_FILE, readGameFile } from './game_file.js';
 import { download, stampedName } from './downloads.js';
 
 const ASK_NEW = 'Start a new game? The game in progress ends, and a reload will not bring it back.';
@@ -100,14 +99,21 @@ export class GameControls {
     this.runs.newGame();
   }
 
-  saveGame() {
-    const text = this.usable('saveGame') ? this.runs.savedGame() : null;
-    if (text === null) return;
+  async saveGame() {
+    const writing = this.usable('saveGame') ? this.runs.savedGame() : null;
+    if (writing === null) return;
     const name = stampedName('game', 'zarn');
-    const file = new Blob([text]);
-    download(name, file, 'application/octet-stream');
-    this.say(file.size > LARGEST_FILE
-      ? `The game was saved as ${name}, but it is larger than 8 MiB: Open game does not take it.`
+    let saved;
+    try {
+      saved = await writing;
+    } catch (error) {
+      console.warn('ZARN: the game could not be saved:', error);
+      this.say(`The game could not be saved (${error.message}).`);
+      return;
+    }
+    download(name, saved.text, 'application/octet-stream');
+    this.say(saved.refused
+      ? `The game was saved as ${name}, but Open game does not take it: ${saved.refused}.`
       : `The game was saved as ${name}; it goes on here.`);
   }
 
@@ -118,25 +124,25 @@ export class GameControls {
   }
 
   async saveAside() {
-    let text = null;
+    let saved = null;
     try {
-      text = await this.runs.asideGame();
+      saved = await this.runs.asideGame();
     } catch (error) {
       console.warn('ZARN: the game set aside could not be read:', error);
     }
-    if (text === null) {
+    if (saved === null) {
       this.say('The game set aside could not be read back.');
       return;
     }
-    download(stampedName('game', 'zarn'), text, 'application/octet-stream');
+    download(stampedName('game', 'zarn'), saved.text, 'application/octet-stream');
   }
 
   setAside() {
     this.e.saveAside.hidden = false;
   }
 
-  // The file read and checked whole, the player asked (during a game), then the game in it
-  // replayed apart and put in the place of the game in progress.
+  // The file read by the program and its game replayed apart, then the player asked (during
+  // a game), then the game put in the place of the game in progress.
   async open(file) {
     if (!this.usable('openGame')) return;
     const name = shownName(file);
@@ -144,27 +150,25 @@ export class GameControls {
     this.opening = true;
     this.update();
     try {
-      if (file.size > LARGEST_FILE) {
-        refused('the file is larger than 8 MiB');
-        return;
-      }
-      let journal;
-      try {
-        journal = readGameFile(new Uint8Array(await file.arrayBuffer()));
-      } catch (error) {
-        if (!(error instanceof GameFileRefused)) throw error;
-        refused(error.message);
-        return;
-      }
-      if (this.runs.inProgress() && !window.confirm(ASK_OPEN)) return;
       this.say(`Opening ${name}\u2026`);
-      const { answer } = await this.runs.openGame(journal, `The saved game ${name} was opened.`);
-      if (answer > 0) refused(`its game does not replay as it was saved (answer ${answer})`);
-      else if (answer < 0) refused('the page went on to something else meanwhile');
-      else this.starting();
+      const checked = await this.runs.checkGame(file);
+      if (checked.refused) {
+        refused(checked.refused);
+        return;
+      }
+      if (checked.answer > 0) {
+        refused(`its game does not replay as it was saved (answer ${checked.answer})`);
+        return;
+      }
+      if (this.runs.inProgress() && !window.confirm(ASK_OPEN)) {
+        this.say('');
+        return;
+      }
+      if (this.runs.openGame(checked, `The saved game ${name} was opened.`)) this.starting();
+      else refused('the page went on to something else meanwhile');
     } catch (error) {
       console.warn('ZARN: a saved game could not be opened:', error);
-      refused(`the program could not replay it (${error.message})`);
+      refused(`the program could not read or replay it (${error.message})`);
     } finally {
       this.opening = false;
       this.update();

@@ -9,10 +9,11 @@
 // takes, the key checks its question counted, the line and how it was drawn; and a
 // transcript of what it showed (transcript.js). The page's first run resumes the game in
 // progress where there is one (replay.js); a replay that goes another way than its journal
-// is set aside for a new run. A saved game (game_file.js) is its journal as a document: an
-// opened one is first replayed in a program of its own while the game in progress goes on,
-// and replaces that game only when it has replayed to its end as its document says; the
-// journal of the game it replaces is dropped once the opened game's own is stored.
+// is set aside for a new run. A saved game (game_file.js) is its journal as a document, which
+// the program writes and reads in an instance of its own that runs no game (codec): an opened
+// one is read, then replayed in a program of its own while the game in progress goes on, and
+// replaces that game only when it has replayed to its end as its document says; the journal
+// of the game it replaces is dropped once the opened game's own is stored.
 //
 // Another tab's game: where the newest game in progress is one another tab runs, the page
 // asks (events.otherTab) whether to take it over or start another game here; taken over, the
@@ -25,7 +26,7 @@ import { ProgramSide, TypedLines } from './program_side.js';
 import { Replay, journalToResume, replayCheck } from './replay.js';
 import { Transcript } from './transcript.js';
 import { TabHandover } from './tabs.js';
-import { gameFileText } from './game_file.js';
+import { readGameFile, writeGameFile } from './game_file.js';
 
 // How long a tab taking a game over waits for the other tab to let the run's lock go (ms).
 const CLAIM_WAIT = 5000;
@@ -143,22 +144,33 @@ export class Runs {
     return Boolean(run && !run.gone && !this.ended && run.journal && run.journal.entries.length > 0);
   }
 
-  // The saved game of the run as it waits at its question (game_file.js), or null when it
-  // waits at none.
+  // The saved game of the run as it waits at its question (game_file.js): a Promise of
+  // { text, refused }, or null when it waits at none. (The journal is taken as it stands now:
+  // the run may go on while the program writes it.)
   savedGame() {
     const run = this.run;
     if (!run || run.gone || run.replay || this.ended || !run.journal) return null;
     const { files, screen, entries, digest } = run.journal;
     if (digest === null) return null;
-    return gameFileText({ build: buildName(), files, screen, entries, digest });
+    const journal = { build: buildName(), files, screen, entries: entries.slice(), digest };
+    return this.codec().then((program) => writeGameFile(program, journal));
   }
 
-  // The saved game of the journal set aside last, or null.
+  // The saved game of the journal set aside last ({ text, refused }), or null.
   async asideGame() {
     if (!this.aside) return null;
     const { head, screen, entries } = await this.journals.read(this.aside);
     if (head.digest === null) return null;
-    return gameFileText({ build: buildName(head.build), files: head.files, screen, entries, digest: head.digest });
+    const journal = { build: buildName(head.build), files: head.files, screen, entries, digest: head.digest };
+    return writeGameFile(await this.codec(), journal);
+  }
+
+  // A program of its own that runs no game, for the saved game's reader and writer: never the
+  // run's, which waits suspended at its question.
+  codec() {
+    return new Promise((resolve, reject) => {
+      this.instantiate({}, (what) => reject(new Error(String(what)))).then(resolve, reject);
+    });
   }
 
   // The transcript of the current run (transcript.js), or null before the first.
@@ -176,16 +188,25 @@ export class Runs {
     this.startAfresh(null);
   }
 
-  // The journal of an opened game (game_file.js) in the place of the game in progress, once a
-  // replay of its own has come to its end as the journal says: resolves to { answer: 0 },
-  // or to { answer } where that replay went otherwise (nothing changed then), or to
-  // { answer: -1 } when the page went on to something else meanwhile. told: what the page
+  // A saved game's file (a Blob) read by the program and, when it takes it, its game replayed
+  // in a program of its own while the game in progress goes on; nothing else changes. Resolves
+  // to { refused } (the program's sentence saying why it does not take it), or to { journal,
+  // answer, during }: answer 0 when the replay came to its end as the journal says, else the
+  // answer before which it went otherwise; during: the run it was checked during.
+  async checkGame(file) {
+    const during = this.run;
+    const read = await readGameFile(await this.codec(), file);
+    if (read.refused) return read;
+    const { answer } = await replayCheck(read.journal, (page, failed) => this.instantiate(page, failed));
+    return { journal: read.journal, answer, during };
+  }
+
+  // A game checkGame found to replay to its end in the place of the game in progress; false,
+  // with nothing changed, when the page went on to another run since. told: what the page
   // says once it is resumed.
-  async openGame(journal, told) {
+  openGame({ journal, during }, told) {
     const before = this.run;
-    const check = await replayCheck(journal, (page, failed) => this.instantiate(page, failed));
-    if (check.answer !== 0) return check;
-    if (this.run !== before || (before && before.gone)) return { answer: -1 };
+    if (before !== during || (before && before.gone)) return false;
     let retire = null;
     if (before) {
       before.gone = true;
@@ -195,7 +216,7 @@ export class Runs {
       }
     }
     this.startAfresh({ journal, looked: performance.now(), told, retire });
-    return { answer: 0 };
+    return true;
   }
 
   // The run waits no more, a clean terminal once it has drawn what it was given, and a new
