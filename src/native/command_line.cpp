@@ -18,6 +18,8 @@ constexpr const char* kUsage =
     "      --fresh            drop the game in progress and start a new one\n"
     "      --resume FILE      go on with the game saved in FILE\n"
     "      --transcript FILE  write the session's text to FILE as it goes\n"
+    "      --save-game FILE   keep the game in FILE as it goes, a saved game to resume\n"
+    "      --review FILE      write the review of the games saved in FILE and exit\n"
     "  -h, --help             show this help and exit\n"
     "      --version          show the version and the licence and exit\n"
     "\n"
@@ -39,6 +41,8 @@ constexpr option kOptions[] = {
     {"fresh", no_argument, nullptr, 'f'},
     {"resume", required_argument, nullptr, 'r'},
     {"transcript", required_argument, nullptr, 't'},
+    {"save-game", required_argument, nullptr, 's'},
+    {"review", required_argument, nullptr, 'w'},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -69,6 +73,9 @@ std::optional<int> readCommandLine(int argc, char* argv[], std::ostream& out, st
           return refuse(err, std::string("unexpected argument '") + argv[optind] + "'");
         if (options.fresh && options.resumeFile)
           return refuse(err, "--fresh and --resume cannot be given together");
+        if (options.reviewFile &&
+            (options.fresh || options.resumeFile || options.transcriptFile || options.saveGameFile))
+          return refuse(err, "--review plays nothing and takes no other option");
         return std::nullopt;
       case 'h':
         return show(out, err, kUsage);
@@ -82,6 +89,12 @@ std::optional<int> readCommandLine(int argc, char* argv[], std::ostream& out, st
         break;
       case 't':
         options.transcriptFile = optarg;
+        break;
+      case 's':
+        options.saveGameFile = optarg;
+        break;
+      case 'w':
+        options.reviewFile = optarg;
         break;
       case ':':
         return refuse(err, std::string("option '") + argv[at] + "' needs a file");

@@ -13,6 +13,8 @@ struct RunOptions {
   bool fresh = false;                     // the folder's game in progress dropped
   std::optional<std::string> resumeFile;  // a saved game to go on with
   std::optional<std::string> transcriptFile;
+  std::optional<std::string> saveGameFile;  // the run kept in this file as it goes
+  std::optional<std::string> reviewFile;    // a saved game to review, nothing played
 };
 
 // Reads the options into `options`. Returns the exit status when the program is to stop at

@@ -261,4 +261,28 @@ std::string Seat::recordName() const {
          std::string(record.substr(dot));
 }
 
+bool replaceFileWhole(const std::string& path, std::string_view text, std::string& whyNot) {
+  const std::string temp = path + ".zarn-new";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) {
+    whyNot = std::strerror(errno);
+    return false;
+  }
+  bool whole = writeAll(fd, text) && ::fsync(fd) == 0;
+  int error = errno;
+  if (::close(fd) != 0 && whole) {
+    whole = false;
+    error = errno;
+  }
+  if (whole && ::rename(temp.c_str(), path.c_str()) != 0) {
+    whole = false;
+    error = errno;
+  }
+  if (!whole) {
+    ::unlink(temp.c_str());
+    whyNot = std::strerror(error);
+  }
+  return whole;
+}
+
 }  // namespace zarn

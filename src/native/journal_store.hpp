@@ -75,4 +75,9 @@ class Seat {
 // $HOME/.local/state/zarn; nothing when neither is set.
 std::optional<std::string> stateFolderPath();
 
+// Replaces the file at `path` with the text, written whole: into a file beside it, synced to
+// the disk and renamed over it, so that the file holds the old text or the new one, never a
+// part. False, with the system's reason in whyNot, when it could not be (the old file stays).
+bool replaceFileWhole(const std::string& path, std::string_view text, std::string& whyNot);
+
 }  // namespace zarn

@@ -192,6 +192,7 @@ class KeptRun {
   GameFiles liveFiles() const { return {recordName_, kDiskSaveFileName}; }
   void tell(const std::string& text) { err_ << "zarn: " << text << '\n' << std::flush; }
   void writeJournal(const Journal& j);
+  void writeSavedGame(const Journal& j);
 
   PosixTerminal& terminal_;
   const RunOptions& options_;
@@ -205,6 +206,7 @@ class KeptRun {
   PendingBlock pending_;     // of the run's record
   GameFiles files_;          // where the run's files are: the scratch copies while replaying
   bool keepFailed_ = false;  // told once
+  bool saveFailed_ = false;  // told once
 };
 
 // Each file of the folder that is the run's own takes the replay's version, which goes on
@@ -249,6 +251,17 @@ void KeptRun::keepRecordApart(ScratchFolder& scratch) {
   recordName_ = seat_->recordName();
   scratch.moveToFolder(kRecordFileName, recordName_);
   tell(here + ", so this game's record goes to " + recordName_);
+}
+
+// --save-game's file: the run as it stands, told once when it cannot be written.
+void KeptRun::writeSavedGame(const Journal& j) {
+  std::string whyNot;
+  if (replaceFileWhole(*options_.saveGameFile, journalText(j), whyNot)) {
+    saveFailed_ = false;
+  } else if (!saveFailed_) {
+    saveFailed_ = true;
+    tell("the game cannot be saved in " + *options_.saveGameFile + " (" + whyNot + ")");
+  }
 }
 
 void KeptRun::writeJournal(const Journal& j) {
@@ -363,9 +376,14 @@ int KeptRun::run(Start start) {
     }
   }
   std::ofstream* transcript = options_.transcriptFile ? &text : nullptr;
-  if (!store_ && !start.resumed) return playOn(terminal_, transcript);  // no journal
+  const bool saving = options_.saveGameFile.has_value();
+  if (!store_ && !start.resumed && !saving) return playOn(terminal_, transcript);  // no journal
+  if (saving && !start.resumed && start.journal.build.empty()) start.journal = newRun();
   JournalTerminal::Hooks hooks;
-  if (store_) hooks.checkpoint = [this](const Journal& j) { writeJournal(j); };
+  hooks.checkpoint = [this, saving](const Journal& j) {
+    if (store_) writeJournal(j);
+    if (saving) writeSavedGame(j);
+  };
   hooks.live = [&] {
     filesGoLive(*scratch, start.journal);
     tell(options_.resumeFile ? *options_.resumeFile + " was resumed"
@@ -390,6 +408,8 @@ int KeptRun::run(Start start) {
     }
     return -1;
   }
+  // The saved game is left whole at the end, with every line the run took.
+  if (saving) writeSavedGame(journal->journal());
   if (store_ && status < 128 && !terminal_.inputHungUp()) store_->drop();
   return status;
 }

@@ -144,8 +144,9 @@ std::string sideStatsText(const DiceStats& s, const std::string& name, Side side
   std::string text = "  " + name + " (" + sideLetter(side) + "): " + std::to_string(s.rolls) +
                      " rolls, " + std::to_string(s.doubles) + " doubles (expected " +
                      fixed(s.expectedDoubles(), 2) + ")";
-  if (s.rollOffTurns > 0) text += ", the roll-off's dice " + std::to_string(s.rollOffTurns);
-  if (s.typedRolls > 0) text += ", " + std::to_string(s.typedRolls) + " typed";
+  if (s.rollOffTurns > 0)
+    text += "; " + std::to_string(s.rollOffTurns) + " first turns with the roll-off's dice";
+  if (s.typedRolls > 0) text += "; " + std::to_string(s.typedRolls) + " rolls typed";
   text += "\n    faces:";
   for (int f = 1; f <= 6; ++f)
     text += "  " + std::to_string(f) + ": " +
@@ -157,7 +158,7 @@ std::string sideStatsText(const DiceStats& s, const std::string& name, Side side
               countAgainst(s.byRoll[static_cast<std::size_t>(rollIndex(high, low))],
                            s.expectedRoll(high, low));
     }
-    if (high == 3) text += "\n          ";
+    if (high >= 3 && high < 6) text += "\n          ";
   }
   text += "\n    average pips per roll: " + fixed(s.pipsPerRoll(), 2) + " (expected " +
           fixed(kExpectedPipsPerRoll, 2) + ")\n    chi-square of the faces: ";
