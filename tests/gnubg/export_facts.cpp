@@ -165,6 +165,55 @@ bool writeWhole(const std::filesystem::path& path, const std::string& text) {
   return static_cast<bool>(out.flush());
 }
 
+// A game's first turns up to an X turn that is the `turns`th or later, as the game flow tells
+// them.
+GameAccount firstTurns(GameAccount game, std::size_t turns) {
+  std::size_t kept = 0, seen = 0;
+  bool lastByX = false;
+  while (kept < game.events.size() && (seen < turns || !lastByX)) {
+    if (const auto* t = std::get_if<TurnPlayed>(&game.events[kept])) {
+      ++seen;
+      lastByX = t->side == Side::X;
+    }
+    ++kept;
+  }
+  game.events.resize(kept);
+  game.result.reset();
+  return game;
+}
+
+// After an X turn, the eighth or later, O doubles with DOUB and the computer gives up, as the game
+// log tells it: O's double to 2, X giving up, O winning the cube's 1 point.
+GameAccount computerGivesUp(const GameAccount& game) {
+  GameAccount given = firstTurns(game, 8);
+  given.events.emplace_back(CubeActed{Side::O, CubeAction::Doubles, 2});
+  given.events.emplace_back(CubeActed{Side::X, CubeAction::GivesUp, 2});
+  given.result = GameResult{Side::O, given.nameO, 1, ResultKind::Declined};
+  return given;
+}
+
+// X opens 65 from the start and plays the 5 alone, 12 to 17, as ZARN's steps allow where the
+// usual rules want both dice; then O quits.
+GameAccount smallerDieAlone() {
+  GameAccount game;
+  game.nameO = "ANN";
+  game.nameX = "BOB";
+  game.start.board = kStartingPosition;
+  TurnPlayed t;
+  t.side = Side::X;
+  t.die1 = 6;
+  t.die2 = 5;
+  t.origin = DiceOrigin::RollOff;
+  t.moves = {{12, 17, false}};
+  t.after = game.start;
+  t.after.board[12] -= 1;
+  t.after.board[17] += 1;
+  game.events.emplace_back(t);
+  game.events.emplace_back(Quitted{Side::O});
+  game.result = GameResult{Side::X, "BOB", 1, ResultKind::Quit};
+  return game;
+}
+
 std::vector<Export> table() {
   std::vector<Export> t;
   t.push_back({"example03", exampleGames("03-two-people-typed-dice-game")});
@@ -174,6 +223,8 @@ std::vector<Export> table() {
   t.push_back({"person-doubles", played(named("c").against(2).continuing(
                                      {"DOUB", "Y", "DOUB", "Y", "DOUB", "Y", "DOUB", "Y"}))});
   t.push_back({"person-quits", played(named("d").against(1).continuing({"Y", "Y", "Y", "N"}))});
+  t.push_back({"computer-gives-up", {computerGivesUp(played(named("j").against(1)).front())}});
+  t.push_back({"smaller-die-alone", {smallerDieAlone()}});
   t.push_back({"two-people-typed-dice", played(named("e").withTypedDice())});
   t.push_back({"several-games", played(named("f").against(2).playing(3))});
   t.push_back({"two-people-several", played(named("g").playing(2))});
