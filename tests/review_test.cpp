@@ -34,7 +34,8 @@ std::vector<std::string> linesOf(const std::string& text) {
 // Example 04: the computer opens 64 (1 to 7 to 11), ANN answers 54 (8 to 4, 6 to 1, hitting the
 // man on 1), the computer enters with 32 (0 to 2, 11 to 14); the pips from the start's 167 a
 // side. At turn 17 the computer doubles and ANN takes; the computer wins a gammon with the cube
-// at 2.
+// at 2. Each turn line ends in gnubg's Position ID of the position after it with the other
+// side on roll, as gnubg named these positions when it read the game's export.
 TEST(Review, LinesOfTheGameAgainstTheComputer) {
   const std::string input =
       readFile(std::string(ZARN_TEST_DATA) + "/examples/04-against-the-computer-level-2/input.txt");
@@ -44,10 +45,10 @@ TEST(Review, LinesOfTheGameAgainstTheComputer) {
   ASSERT_GT(lines.size(), 5u);
   const std::vector<std::string> opening = {
       "Game 1: ANN (O) against COMPUTER (X)",
-      "  1  X  64: 1/7 7/11                    O 167  X 157",
-      "  2  O  54: 8/4 6/1*                    O 158  X 158",
-      "  3  X  32: bar/2 11/14                 O 158  X 153",
-      "  4  O  21: 24/22 22/21                 O 155  X 153",
+      "  1  X  64: 1/7 7/11                    O 167  X 157  4HPwBSDgc/ABMA",
+      "  2  O  54: 8/4 6/1*                    O 158  X 158  kWfwATDgc/AFQA",
+      "  3  X  32: bar/2 11/14                 O 158  X 153  4HPkAxCRZ/ABMA",
+      "  4  O  21: 24/22 22/21                 O 155  X 153  kWfwASLgc+QDEA",
   };
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), opening);
   const auto at = [&lines](const std::string& line) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "computer/doubling_cube.hpp"
+#include "review/position_id.hpp"
 
 namespace zarn {
 namespace {
@@ -120,7 +121,9 @@ std::vector<ReviewStep> reviewSteps(const GameAccount& game, int gameNumber) {
       now = turn->after;
       char number[16];
       std::snprintf(number, sizeof number, "%3d  %c  ", ++turnNumber, sideLetter(turn->side));
-      add(withPips(number + moveText(*turn), now), now);
+      // gnubg's Position ID of the position, the other side on roll.
+      add(withPips(number + moveText(*turn), now) + "  " + positionId(now, otherSide(turn->side)),
+          now);
     } else if (const auto* cube = std::get_if<CubeActed>(&event)) {
       add(kIndent + cubeLine(*cube), now);
     } else if (const auto* edit = std::get_if<PositionEdited>(&event)) {
