@@ -30,6 +30,7 @@ TurnPlayed turn(Side side, int die1, int die2, std::vector<PlayedMove> moves, Po
   t.die2 = die2;
   t.moves = std::move(moves);
   t.after = after;
+  t.finished = true;
   return t;
 }
 

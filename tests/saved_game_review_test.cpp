@@ -44,11 +44,12 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-// Example 04's first turns as its transcript shows them (see tests/review_test.cpp).
+// Example 04's first turns as its transcript shows them, with the Position IDs GNU Backgammon
+// gives those positions (see tests/review_test.cpp).
 const std::vector<std::string> kOpening = {
     "Game 1: ANN (O) against COMPUTER (X)",
-    "  1  X  64: 1/7 7/11                    O 167  X 157",
-    "  2  O  54: 8/4 6/1*                    O 158  X 158",
+    "  1  X  64: 1/7 7/11                    O 167  X 157  4HPwBSDgc/ABMA",
+    "  2  O  54: 8/4 6/1*                    O 158  X 158  kWfwATDgc/AFQA",
 };
 
 TEST(SaveGame, TheRunWritesTheSameAndLeavesTheGameWhole) {
@@ -92,6 +93,40 @@ TEST(SaveGame, AGameCutOffIsReviewedAsFarAsItWent) {
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), kOpening);
   EXPECT_EQ(review.out.find(" wins "), std::string::npos);
+}
+
+// The games exported for GNU Backgammon (whose reading of them the gnubg test proves); a
+// .mat file cannot hold an edit of the position, which SGF holds as a set-up node, and a turn
+// the run stopped in is not played out, so neither format has it.
+TEST(Export, BothFormatsAndWhatAMatFileCannotHold) {
+  ScratchDir dir;
+  ASSERT_EQ(run("--save-game game.zarn", readFile(kExample / "input.txt")).status, 0);
+  const Ran mat = run("--export mat game.zarn", "");
+  EXPECT_EQ(mat.status, 0);
+  EXPECT_EQ(mat.err, "");
+  EXPECT_EQ(mat.out.rfind(" 0 point match\n\n Game 1\n ANN : 0 ", 0), 0u);
+  EXPECT_NE(mat.out.find("  1)                             64: 24/18 18/14\n"), std::string::npos);
+  const Ran sgf = run("--export sgf game.zarn", "");
+  EXPECT_EQ(sgf.status, 0);
+  EXPECT_EQ(sgf.out.rfind("(;FF[4]GM[6]", 0), 0u);
+  EXPECT_NE(sgf.out.find("PW[ANN]PB[COMPUTER]"), std::string::npos);
+  EXPECT_NE(sgf.out.find(";B[64aggk]"), std::string::npos);  // 1/7 7/11: a..x are 1..24
+
+  // SWIT at READY TO START, then the first turn cut off at its move question.
+  ASSERT_EQ(run("--save-game edited.zarn", "N\n1\nann\nN\nbob\nY\nY\nSWIT\nY\n").status, 0);
+  const Ran refused = run("--export mat edited.zarn", "");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err.rfind("zarn: edited.zarn cannot be exported: Game 1 ", 0), 0u)
+      << refused.err;
+  const Ran edited = run("--export sgf edited.zarn", "");
+  EXPECT_EQ(edited.status, 0);
+  EXPECT_NE(edited.out.find(";PL[B]AE[a:y]"), std::string::npos);
+  EXPECT_EQ(edited.out.find(";B[64"), std::string::npos);
+  const Ran review = run("--review edited.zarn", "");
+  EXPECT_NE(review.out.find("\n        SWIT: board switched            O 167  X 167\n"),
+            std::string::npos);
+  EXPECT_NE(review.out.find("\n  1  X  64: (not played out)\n"), std::string::npos);
 }
 
 struct BadFile {

@@ -8,6 +8,8 @@
 
 #include "commands/file_io.hpp"
 #include "game/replayed_account.hpp"
+#include "review/export_mat.hpp"
+#include "review/export_sgf.hpp"
 #include "review/review_text.hpp"
 #include "saved_game/journal_format.hpp"
 
@@ -64,20 +66,40 @@ std::optional<std::vector<GameAccount>> gamesOf(const std::string& file, std::st
   return replayedAccount(*journal, scratch.path(), whyNot);
 }
 
-}  // namespace
-
-int reviewSavedGame(const std::string& file, std::ostream& out, std::ostream& err) {
+// The text made from the saved game's games, or nothing with the sentence said.
+template <typename Make>
+int writeMade(const std::string& file, const char* failing, Make make, std::ostream& out,
+              std::ostream& err) {
   std::string whyNot;
-  const std::optional<std::vector<GameAccount>> games = gamesOf(file, whyNot);
-  if (!games) {
-    err << "zarn: " << file << " cannot be reviewed: " << whyNot << '\n';
+  std::optional<std::string> text;
+  if (const std::optional<std::vector<GameAccount>> games = gamesOf(file, whyNot))
+    text = make(*games, whyNot);
+  if (!text) {
+    err << "zarn: " << file << ' ' << failing << ": " << whyNot << '\n';
     return 1;
   }
-  if (!(out << reviewText(*games) << std::flush)) {
+  if (!(out << *text << std::flush)) {
     err << "zarn: cannot write to standard output\n";
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int reviewSavedGame(const std::string& file, std::ostream& out, std::ostream& err) {
+  const auto review = [](const std::vector<GameAccount>& games, std::string&) {
+    return std::optional<std::string>(reviewText(games));
+  };
+  return writeMade(file, "cannot be reviewed", review, out, err);
+}
+
+int exportSavedGame(const std::string& file, ExportFormat format, std::ostream& out,
+                    std::ostream& err) {
+  const auto exported = [format](const std::vector<GameAccount>& games, std::string& whyNot) {
+    return format == ExportFormat::Sgf ? sgfOf(games, whyNot) : matOf(games, whyNot);
+  };
+  return writeMade(file, "cannot be exported", exported, out, err);
 }
 
 }  // namespace zarn

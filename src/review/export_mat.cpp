@@ -111,9 +111,9 @@ std::string nameField(const std::string& name, long long score) {
 std::string gameText(const GameAccount& game, int number, long long scoreO, long long scoreX) {
   std::vector<Entry> entries;
   for (const GameEvent& event : game.events) {
-    if (const auto* turn = std::get_if<TurnPlayed>(&event))
-      entries.push_back({turn->side, turnText(*turn)});
-    else if (const auto* cube = std::get_if<CubeActed>(&event))
+    if (const auto* turn = std::get_if<TurnPlayed>(&event)) {
+      if (turn->finished) entries.push_back({turn->side, turnText(*turn)});
+    } else if (const auto* cube = std::get_if<CubeActed>(&event))
       entries.push_back({cube->side, cubeText(*cube)});
   }
   std::string text = " Game " + std::to_string(number) + "\n " +

@@ -121,6 +121,7 @@ std::string gameTree(const GameAccount& game, int index, long long scoreO, long 
   for (std::size_t i = 0; i < game.events.size(); ++i) {
     const GameEvent& event = game.events[i];
     if (const auto* turn = std::get_if<TurnPlayed>(&event)) {
+      if (!turn->finished) break;  // the run stopped in it: not played out
       tree += moveNode(*turn, now);
       now = turn->after;
     } else if (const auto* cube = std::get_if<CubeActed>(&event)) {

@@ -58,7 +58,10 @@ void GameLog::turnBlocked(int step) {
 }
 
 void GameLog::turnEnds(const Position& after) {
-  if (TurnPlayed* turn = openTurn()) turn->after = after;
+  if (TurnPlayed* turn = openTurn()) {
+    turn->after = after;
+    turn->finished = true;
+  }
   turnOpen_ = false;
 }
 

@@ -37,7 +37,8 @@ struct TurnPlayed {
   DiceOrigin origin = DiceOrigin::Tossed;
   std::vector<PlayedMove> moves;
   Blocked blocked = Blocked::No;
-  Position after;  // in the true frame, at the turn's end
+  Position after;         // in the true frame, at the turn's end
+  bool finished = false;  // false for the turn being played when the run stopped
 };
 
 enum class CubeAction { Doubles, Takes, Declines, GivesUp };

@@ -118,9 +118,13 @@ std::vector<ReviewStep> reviewSteps(const GameAccount& game, int gameNumber) {
   int turnNumber = 0;
   for (const GameEvent& event : game.events) {
     if (const auto* turn = std::get_if<TurnPlayed>(&event)) {
-      now = turn->after;
       char number[16];
       std::snprintf(number, sizeof number, "%3d  %c  ", ++turnNumber, sideLetter(turn->side));
+      if (!turn->finished) {  // the run stopped in it
+        add(number + moveText(*turn) + " (not played out)", now);
+        continue;
+      }
+      now = turn->after;
       // gnubg's Position ID of the position, the other side on roll.
       add(withPips(number + moveText(*turn), now) + "  " + positionId(now, otherSide(turn->side)),
           now);
@@ -139,17 +143,22 @@ std::vector<ReviewStep> reviewSteps(const GameAccount& game, int gameNumber) {
 
 namespace {
 
+std::string counted(int n, const char* one, const char* many) {
+  return std::to_string(n) + ' ' + (n == 1 ? one : many);
+}
+
 std::string countAgainst(int count, double expected) {
   return std::to_string(count) + " (" + fixed(expected, 2) + ")";
 }
 
 std::string sideStatsText(const DiceStats& s, const std::string& name, Side side) {
-  std::string text = "  " + name + " (" + sideLetter(side) + "): " + std::to_string(s.rolls) +
-                     " rolls, " + std::to_string(s.doubles) + " doubles (expected " +
-                     fixed(s.expectedDoubles(), 2) + ")";
+  std::string text =
+      "  " + name + " (" + sideLetter(side) + "): " + counted(s.rolls, "roll", "rolls") + ", " +
+      counted(s.doubles, "double", "doubles") + " (expected " + fixed(s.expectedDoubles(), 2) + ")";
   if (s.rollOffTurns > 0)
-    text += "; " + std::to_string(s.rollOffTurns) + " first turns with the roll-off's dice";
-  if (s.typedRolls > 0) text += "; " + std::to_string(s.typedRolls) + " rolls typed";
+    text +=
+        "; " + counted(s.rollOffTurns, "first turn", "first turns") + " with the roll-off's dice";
+  if (s.typedRolls > 0) text += "; " + counted(s.typedRolls, "roll", "rolls") + " typed";
   text += "\n    faces:";
   for (int f = 1; f <= 6; ++f)
     text += "  " + std::to_string(f) + ": " +

@@ -37,9 +37,7 @@ std::vector<GameAccount> exampleGames(const std::string& folder) {
   ScratchDir dir;
   ScriptedTerminal terminal(input);
   GameLog log;
-  RunHooks hooks;
-  hooks.account = &log;
-  runProgram(terminal, hooks);
+  runProgram(terminal, nullptr, GameFiles{}, &log);
   return log.games();
 }
 
@@ -206,6 +204,7 @@ GameAccount smallerDieAlone() {
   t.origin = DiceOrigin::RollOff;
   t.moves = {{12, 17, false}};
   t.after = game.start;
+  t.finished = true;
   t.after.board[12] -= 1;
   t.after.board[17] += 1;
   game.events.emplace_back(t);

@@ -148,9 +148,7 @@ inline std::vector<GameAccount> gamesPlayed(const Case& c, Journal* journalOut =
   ScriptedPlayers players(playersOf(c));
   JournalTerminal journal(players, Journal{}, {});
   GameLog log;
-  RunHooks hooks;
-  hooks.account = &log;
-  runProgram(journal, hooks);
+  runProgram(journal, nullptr, GameFiles{}, &log);
   if (journalOut != nullptr) *journalOut = journal.journal();
   return log.games();
 }
