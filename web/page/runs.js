@@ -153,6 +153,17 @@ export class Runs {
     return gameFileText({ build: buildName(), files, screen, entries, digest });
   }
 
+  // The document of the current run as it stands, for the review: the game so far during a
+  // game, the whole run once it has ended (its journal holds every line it took); null
+  // before the first run. Between two questions, the digest is that of the output so far.
+  reviewGame() {
+    const run = this.run;
+    if (!run || !run.journal) return null;
+    const { files, screen, entries } = run.journal;
+    const digest = run.journal.digest ?? run.digest;
+    return gameFileText({ build: buildName(), files, screen, entries, digest });
+  }
+
   // The saved game of the journal set aside last, or null.
   async asideGame() {
     if (!this.aside) return null;
