@@ -150,10 +150,16 @@ export class Review {
     e.pips.textContent = s.pips;
     e.where.textContent = `Step ${at} of ${steps.length - 1}`;
     e.live.textContent = s.line;
+    const hadFocus = e.panel.contains(document.activeElement);
     e.first.disabled = at === 0;
     e.back.disabled = at === 0;
     e.forward.disabled = at === steps.length - 1;
     e.last.disabled = at === steps.length - 1;
+    // A button disabled at the first or last step lets the focus go: the review keeps it, so
+    // that its keys go on working.
+    if (hadFocus && (!e.panel.contains(document.activeElement) || document.activeElement.disabled)) {
+      e.panel.focus();
+    }
   }
 
   key(event) {
