@@ -17,7 +17,8 @@
 //   #download, #status, #again, #storage-status (what the browser did not keep), #new-game,
 //   #save-game, #open-game (a file field), #save-transcript, #save-aside; #answer and #send
 //   (the touch answer field, labelled #answer-label, and its Send), #side (the side column)
-//   and #help (the Help, a details element)
+//   and #help (the Help, a details element); #review (the Review, review.js), opened with
+//   #review-open or #review-file
 
 import { createTerminal } from './terminal.js';
 import { LineEditor } from './line_editor.js';
@@ -33,6 +34,7 @@ import { keepForOffline } from './offline.js';
 import { GameControls } from './game_controls.js';
 import { ThemeChoice } from './theme_choice.js';
 import { download } from './downloads.js';
+import { Review } from './review.js';
 
 const statusLine = document.getElementById('status');
 const againButton = document.getElementById('again');
@@ -67,9 +69,11 @@ function compileProgram() {
 }
 compileProgram().catch(() => {});
 
+let review = null;  // the Review, made once the runs are
 function setState(state) {
   window.zarnState = state;
   document.body.dataset.state = state;
+  if (review) review.stateChanged(state);
 }
 setState('loading');
 
@@ -207,6 +211,21 @@ const controls = new GameControls({
     answerField.clear();
   },
 });
+
+review = new Review({
+  runs,
+  elements: Object.fromEntries(Object.entries({
+    panel: 'review', open: 'review-open', file: 'review-file', board: 'review-board',
+    step: 'review-step', pips: 'review-pips', where: 'review-where', live: 'review-live',
+    first: 'review-first', back: 'review-back', forward: 'review-forward', last: 'review-last',
+    close: 'review-close', game: 'review-game', chart: 'pip-chart', stats: 'dice-stats',
+  }).map(([name, id]) => [name, document.getElementById(id)])),
+  say(text) {
+    statusLine.textContent = text;
+  },
+  focusTerminal: () => term.focus(),
+});
+review.stateChanged(window.zarnState);
 
 downloadButton.addEventListener('click', () => {
   const bytes = files.recordBytes();

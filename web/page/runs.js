@@ -156,6 +156,19 @@ export class Runs {
     return this.codec().then((program) => writeGameFile(program, journal));
   }
 
+  // The document of the current run as it stands, for the review: the game so far during a
+  // game, the whole run once it has ended (its journal holds every line it took); null
+  // before the first run. Between two questions, the digest is that of the output so far.
+  async reviewGame() {
+    const run = this.run;
+    if (!run || !run.journal) return null;
+    const { files, screen, entries } = run.journal;
+    const digest = run.journal.digest ?? run.digest;
+    const journal = { build: buildName(), files, screen, entries: entries.slice(), digest };
+    const { text } = writeGameFile(await this.codec(), journal);
+    return text ?? null;
+  }
+
   // The saved game of the journal set aside last ({ text, refused }), or null.
   async asideGame() {
     if (!this.aside) return null;
