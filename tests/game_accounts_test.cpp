@@ -119,7 +119,9 @@ TEST_P(GameAccounts, HoldTogetherEndAsToldAndReplayTheSame) {
   ScriptedPlayers players(playersOf(c));
   JournalTerminal journal(players, Journal{}, {});
   GameLog log;
-  runProgram(journal, nullptr, GameFiles{}, &log);
+  RunHooks hooks;
+  hooks.account = &log;
+  runProgram(journal, hooks);
   const std::vector<GameAccount>& games = log.games();
   ASSERT_EQ(games.size(), static_cast<std::size_t>(c.games));
   for (const GameAccount& game : games) {

@@ -162,7 +162,9 @@ std::vector<GameAccount> accountOfRun(const std::string& input) {
   ScratchDir dir;
   ScriptedTerminal terminal(input);
   GameLog log;
-  runProgram(terminal, nullptr, GameFiles{}, &log);
+  RunHooks hooks;
+  hooks.account = &log;
+  runProgram(terminal, hooks);
   return log.games();
 }
 

@@ -194,18 +194,21 @@ TEST(ReviewJson, TheFirstStepsOfTheGameAgainstTheComputer) {
     int o, x;
     std::string side;
     int die1, die2;
+    std::string positionId;  // as GNU Backgammon gives it (tests/review_test.cpp)
   };
   const Expected cases[] = {
-      {1, "  1  X  64: 1/7 7/11", "O 167  X 157", 167, 157, "X", 6, 4},
-      {2, "  2  O  54: 8/4 6/1*", "O 158  X 158", 158, 158, "O", 5, 4},
-      {3, "  3  X  32: bar/2 11/14", "O 158  X 153", 158, 153, "X", 3, 2},
+      {1, "  1  X  64: 1/7 7/11", "O 167  X 157", 167, 157, "X", 6, 4, "4HPwBSDgc/ABMA"},
+      {2, "  2  O  54: 8/4 6/1*", "O 158  X 158", 158, 158, "O", 5, 4, "kWfwATDgc/AFQA"},
+      {3, "  3  X  32: bar/2 11/14", "O 158  X 153", 158, 153, "X", 3, 2, "4HPkAxCRZ/ABMA"},
   };
   for (const Expected& c : cases) {
     SCOPED_TRACE(c.text);
     const Json& s = steps[c.step];
     EXPECT_EQ(s["text"].text, c.text);
     EXPECT_EQ(s["pips"].text, c.pips);
-    EXPECT_EQ(s["line"].text, c.text + std::string(40 - c.text.size(), ' ') + c.pips);
+    EXPECT_EQ(s["positionId"].text, c.positionId);
+    EXPECT_EQ(s["line"].text,
+              c.text + std::string(40 - c.text.size(), ' ') + c.pips + "  " + c.positionId);
     EXPECT_EQ(s["pipCounts"]["O"].number, c.o);
     EXPECT_EQ(s["pipCounts"]["X"].number, c.x);
     EXPECT_EQ(s["turn"].number, static_cast<double>(c.step));

@@ -124,8 +124,9 @@ TEST(Export, BothFormatsAndWhatAMatFileCannotHold) {
   EXPECT_NE(edited.out.find(";PL[B]AE[a:y]"), std::string::npos);
   EXPECT_EQ(edited.out.find(";B[64"), std::string::npos);
   const Ran review = run("--review edited.zarn", "");
-  EXPECT_NE(review.out.find("\n        SWIT: board switched            O 167  X 167\n"),
-            std::string::npos);
+  EXPECT_NE(
+      review.out.find("\n        SWIT: board switched            O 167  X 167  4HPwATDgc/ABMA\n"),
+      std::string::npos);
   EXPECT_NE(review.out.find("\n  1  X  64: (not played out)\n"), std::string::npos);
 }
 

@@ -34,7 +34,10 @@ std::optional<std::vector<GameAccount>> replayedAccount(const Journal& journal,
   GameFiles files;
   files.record = folder + "/" + kRecordFileName;
   files.diskSave = folder + "/" + kDiskSaveFileName;
-  runProgram(replay, nullptr, files, &log);
+  RunHooks hooks;
+  hooks.files = &files;
+  hooks.account = &log;
+  runProgram(replay, hooks);
   if (replay.replayDiffered()) {
     whyNot = "its replay differs from the game saved";
     return std::nullopt;

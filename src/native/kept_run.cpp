@@ -352,9 +352,12 @@ Start KeptRun::inProgress() {
 // does, so that a resumed run's transcript holds the whole session, its replayed part
 // included, while the screen shows the last rows.
 int KeptRun::playOn(Terminal& terminal, std::ofstream* transcript) {
-  if (transcript == nullptr) return runProgram(terminal, &pending_, files_);
+  RunHooks hooks;
+  hooks.recordObserver = &pending_;
+  hooks.files = &files_;
+  if (transcript == nullptr) return runProgram(terminal, hooks);
   TranscriptTerminal text(terminal, *transcript);
-  return runProgram(text, &pending_, files_);
+  return runProgram(text, hooks);
 }
 
 int KeptRun::run(Start start) {

@@ -113,18 +113,6 @@ const char* sideName(Side side) {
   return side == Side::X ? "X" : "O";
 }
 
-// The line without the pips it ends in, and without the blanks before them.
-std::string lineWithoutPips(const ReviewStep& step) {
-  std::string line = step.line;
-  const std::size_t n = step.pips.size();
-  if (line.size() > n && line.compare(line.size() - n, n, step.pips) == 0 &&
-      line[line.size() - n - 1] == ' ') {
-    line.resize(line.size() - n);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-  }
-  return line;
-}
-
 // The cube as it stands after each event: a new game's is 1 in the middle; a double taken
 // gives it its new value and to the side that took it; an edit of the position sets it.
 Cube cubeAfter(const GameEvent& event, Cube cube) {
@@ -153,7 +141,8 @@ void writeStep(JsonWriter& out, const ReviewStep& step, const Cube& cube, const 
                int turnNumber) {
   out.open('{');
   out.key("line").value(step.line);
-  out.key("text").value(lineWithoutPips(step));
+  out.key("text").value(step.text);
+  out.key("positionId").value(step.positionId);
   out.key("pips").value(step.pips);
   const PipCounts pips = countPips(step.after.board);
   out.key("pipCounts").open('{').key("O").number(static_cast<long long>(pips.oPips));

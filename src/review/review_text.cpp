@@ -108,8 +108,12 @@ std::string moveText(const TurnPlayed& turn) {
 
 std::vector<ReviewStep> reviewSteps(const GameAccount& game, int gameNumber) {
   std::vector<ReviewStep> steps;
-  const auto add = [&steps](std::string line, const Position& after) {
-    steps.push_back({std::move(line), after, pipsText(after)});
+  // A step whose line shows the pips and, when it has one, the Position ID.
+  const auto add = [&steps](std::string text, const Position& after, bool showsPips = false,
+                            std::string id = {}) {
+    std::string line = showsPips ? withPips(text, after) : text;
+    if (!id.empty()) line += "  " + id;
+    steps.push_back({std::move(text), after, pipsText(after), std::move(id), std::move(line)});
   };
   add("Game " + std::to_string(gameNumber) + ": " + game.nameO + " (O) against " + game.nameX +
           " (X)",
@@ -125,14 +129,12 @@ std::vector<ReviewStep> reviewSteps(const GameAccount& game, int gameNumber) {
         continue;
       }
       now = turn->after;
-      // gnubg's Position ID of the position, the other side on roll.
-      add(withPips(number + moveText(*turn), now) + "  " + positionId(now, otherSide(turn->side)),
-          now);
+      add(number + moveText(*turn), now, true, positionId(now, otherSide(turn->side)));
     } else if (const auto* cube = std::get_if<CubeActed>(&event)) {
       add(kIndent + cubeLine(*cube), now);
     } else if (const auto* edit = std::get_if<PositionEdited>(&event)) {
       now = edit->after;
-      add(withPips(kIndent + editLine(*edit), now), now);
+      add(kIndent + editLine(*edit), now, true, positionId(now, edit->sideToMove));
     } else if (const auto* quit = std::get_if<Quitted>(&event)) {
       add(kIndent + sideLetter(quit->side) + " quits", now);
     }

@@ -16,9 +16,11 @@ namespace zarn {
 
 // One step of a game's review: a line, and the position after it.
 struct ReviewStep {
-  std::string line;
+  std::string text;  // what happened: "  1  X  64: 1/7 7/11", "        O takes"
   Position after;
-  std::string pips;  // "O 167  X 157"
+  std::string pips;        // "O 167  X 157"
+  std::string positionId;  // GNU Backgammon's, the side to roll next on roll; or empty
+  std::string line;        // as --review writes it: the text, the pips and the Position ID
 };
 
 // The steps of one game: its start first, then every turn, cube action, edit and the result.

@@ -7,5 +7,7 @@
 int main() {
   zarn::BrowserTerminal terminal;
   zarn::PageRecordObserver record;
-  return terminal.finish(zarn::runProgram(terminal, &record));
+  zarn::RunHooks hooks;
+  hooks.recordObserver = &record;
+  return terminal.finish(zarn::runProgram(terminal, hooks));
 }

@@ -37,7 +37,9 @@ std::vector<GameAccount> exampleGames(const std::string& folder) {
   ScratchDir dir;
   ScriptedTerminal terminal(input);
   GameLog log;
-  runProgram(terminal, nullptr, GameFiles{}, &log);
+  RunHooks hooks;
+  hooks.account = &log;
+  runProgram(terminal, hooks);
   return log.games();
 }
 

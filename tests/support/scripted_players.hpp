@@ -148,7 +148,9 @@ inline std::vector<GameAccount> gamesPlayed(const Case& c, Journal* journalOut =
   ScriptedPlayers players(playersOf(c));
   JournalTerminal journal(players, Journal{}, {});
   GameLog log;
-  runProgram(journal, nullptr, GameFiles{}, &log);
+  RunHooks hooks;
+  hooks.account = &log;
+  runProgram(journal, hooks);
   if (journalOut != nullptr) *journalOut = journal.journal();
   return log.games();
 }
