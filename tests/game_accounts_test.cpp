@@ -116,13 +116,8 @@ class GameAccounts : public ::testing::TestWithParam<Case> {};
 TEST_P(GameAccounts, HoldTogetherEndAsToldAndReplayTheSame) {
   const Case& c = GetParam();
   ScratchDir dir;
-  ScriptedPlayers players(playersOf(c));
-  JournalTerminal journal(players, Journal{}, {});
-  GameLog log;
-  RunHooks hooks;
-  hooks.account = &log;
-  runProgram(journal, hooks);
-  const std::vector<GameAccount>& games = log.games();
+  Journal journal;
+  const std::vector<GameAccount> games = gamesPlayed(c, &journal);
   ASSERT_EQ(games.size(), static_cast<std::size_t>(c.games));
   for (const GameAccount& game : games) {
     EXPECT_EQ(game.nameO, "ANN");
@@ -133,7 +128,7 @@ TEST_P(GameAccounts, HoldTogetherEndAsToldAndReplayTheSame) {
 
   std::filesystem::create_directory("replay");
   std::string whyNot;
-  const auto replayed = replayedAccount(journal.journal(), "replay", whyNot);
+  const auto replayed = replayedAccount(journal, "replay", whyNot);
   ASSERT_TRUE(replayed.has_value()) << whyNot;
   ASSERT_EQ(replayed->size(), games.size());
   for (std::size_t i = 0; i < games.size(); ++i) {

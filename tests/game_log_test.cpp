@@ -13,6 +13,7 @@
 
 #include "computer/doubling_cube.hpp"
 #include "game/program.hpp"
+#include "support/scripted_players.hpp"
 #include "support/session_harness.hpp"
 #include "terminal/scripted_terminal.hpp"
 
@@ -158,16 +159,6 @@ std::vector<ShownTurn> shownTurns(const std::string& transcript) {
   return turns;
 }
 
-std::vector<GameAccount> accountOfRun(const std::string& input) {
-  ScratchDir dir;
-  ScriptedTerminal terminal(input);
-  GameLog log;
-  RunHooks hooks;
-  hooks.account = &log;
-  runProgram(terminal, hooks);
-  return log.games();
-}
-
 std::vector<const TurnPlayed*> turnsOf(const GameAccount& game) {
   std::vector<const TurnPlayed*> turns;
   for (const GameEvent& e : game.events)
@@ -189,7 +180,7 @@ TEST_P(ExampleGameAccount, AgreesWithTheTranscript) {
   const ExampleAccount& ex = GetParam();
   const std::string base = kExamples + ex.name + "/";
   const std::vector<ShownTurn> shown = shownTurns(readFile(base + "expected-output.txt"));
-  const std::vector<GameAccount> games = accountOfRun(readFile(base + "input.txt"));
+  const std::vector<GameAccount> games = exampleGames(ex.name);
   ASSERT_EQ(games.size(), 1u);
   const GameAccount& game = games[0];
   EXPECT_EQ(game.nameO, ex.nameO);

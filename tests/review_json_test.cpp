@@ -15,6 +15,7 @@
 #include "game/program.hpp"
 #include "review/dice_stats.hpp"
 #include "review/review_text.hpp"
+#include "support/scripted_players.hpp"
 #include "support/session_harness.hpp"
 #include "terminal/scripted_terminal.hpp"
 
@@ -156,17 +157,6 @@ Json parsed(const std::string& text) {
   return json;
 }
 
-std::vector<GameAccount> accountOfExample04() {
-  ScratchDir dir;
-  ScriptedTerminal terminal(readFile(std::string(ZARN_TEST_DATA) +
-                                     "/examples/04-against-the-computer-level-2/input.txt"));
-  GameLog log;
-  RunHooks hooks;
-  hooks.account = &log;
-  runProgram(terminal, hooks);
-  return log.games();
-}
-
 std::vector<int> boardOf(const Json& step) {
   std::vector<int> board;
   for (const Json& men : step["board"].items) board.push_back(static_cast<int>(men.number));
@@ -177,7 +167,7 @@ std::vector<int> boardOf(const Json& step) {
 // two on 1; ANN answers 54, 8 to 4 and 6 to 1 hitting that man, who stands on X's bar; the
 // computer enters with 32 on 2 and goes on from 11 to 14.
 TEST(ReviewJson, TheFirstStepsOfTheGameAgainstTheComputer) {
-  const Json review = parsed(reviewJson(accountOfExample04()));
+  const Json review = parsed(reviewJson(exampleGames("04-against-the-computer-level-2")));
   ASSERT_EQ(review["games"].items.size(), 1u);
   const Json& game = review["games"][0];
   EXPECT_EQ(game["heading"].text, "Game 1: ANN (O) against COMPUTER (X)");
@@ -248,7 +238,7 @@ TEST(ReviewJson, TheFirstStepsOfTheGameAgainstTheComputer) {
 // The computer doubles at turn 17 and ANN takes: the cube stands at 2 on O's side from the take
 // on, to the gammon's end; the lines are those of the review's text, one step each.
 TEST(ReviewJson, TheCubeAndTheLinesOfTheReview) {
-  const std::vector<GameAccount> games = accountOfExample04();
+  const std::vector<GameAccount> games = exampleGames("04-against-the-computer-level-2");
   const Json review = parsed(reviewJson(games));
   const Json& steps = review["games"][0]["steps"];
   const std::vector<ReviewStep> expected = reviewSteps(games[0], 1);
@@ -271,7 +261,7 @@ TEST(ReviewJson, TheCubeAndTheLinesOfTheReview) {
 
 // The statistics are the account's, side by side for the game and for the run.
 TEST(ReviewJson, DiceStatisticsOfTheGameAndTheRun) {
-  const std::vector<GameAccount> games = accountOfExample04();
+  const std::vector<GameAccount> games = exampleGames("04-against-the-computer-level-2");
   const Json review = parsed(reviewJson(games));
   for (const Side side : {Side::O, Side::X}) {
     const std::string name = side == Side::O ? "O" : "X";

@@ -10,21 +10,12 @@
 #include "game/program.hpp"
 #include "review/dice_stats.hpp"
 #include "review/review_text.hpp"
+#include "support/scripted_players.hpp"
 #include "support/session_harness.hpp"
 #include "terminal/scripted_terminal.hpp"
 
 namespace zarn::testing {
 namespace {
-
-std::vector<GameAccount> accountOfRun(const std::string& input) {
-  ScratchDir dir;
-  ScriptedTerminal terminal(input);
-  GameLog log;
-  RunHooks hooks;
-  hooks.account = &log;
-  runProgram(terminal, hooks);
-  return log.games();
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -39,9 +30,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 // at 2. Each turn line ends in gnubg's Position ID of the position after it with the other
 // side on roll, as gnubg named these positions when it read the game's export.
 TEST(Review, LinesOfTheGameAgainstTheComputer) {
-  const std::string input =
-      readFile(std::string(ZARN_TEST_DATA) + "/examples/04-against-the-computer-level-2/input.txt");
-  const std::vector<GameAccount> games = accountOfRun(input);
+  const std::vector<GameAccount> games = exampleGames("04-against-the-computer-level-2");
   ASSERT_EQ(games.size(), 1u);
   const std::vector<std::string> lines = linesOf(reviewText(games));
   ASSERT_GT(lines.size(), 5u);

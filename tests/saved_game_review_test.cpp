@@ -21,20 +21,10 @@ namespace fs = std::filesystem;
 
 const fs::path kExample = fs::path(ZARN_TEST_DATA) / "examples" / "04-against-the-computer-level-2";
 
-struct Ran {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Ran = BinaryRun;
 
 Ran run(const std::string& args, const std::string& input) {
-  { std::ofstream("input.txt", std::ios::binary) << input; }
-  const std::string cmd =
-      std::string("'") + ZARN_BINARY + "' " + args + " < input.txt > out.txt 2> err.txt";
-  const int raw = std::system(cmd.c_str());
-  Ran r{WIFEXITED(raw) ? WEXITSTATUS(raw) : 1000, readFile("out.txt"), readFile("err.txt")};
-  for (const char* f : {"input.txt", "out.txt", "err.txt"}) fs::remove(f);
-  return r;
+  return runBinaryWith(args, input);
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -67,7 +57,7 @@ TEST(SaveGame, TheRunWritesTheSameAndLeavesTheGameWhole) {
   ASSERT_TRUE(journal.has_value()) << whyNot;
   EXPECT_EQ(journal->lines.size(), exampleAnswers("04-against-the-computer-level-2").size());
   EXPECT_EQ(journal->lines.front().line, "N");  // the instructions declined
-  for (const char* leftover : {"game.zarn.zarn-new"}) EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_FALSE(fs::exists("game.zarn.new"));
 
   const Ran review = run("--review game.zarn", "");
   EXPECT_EQ(review.status, 0);

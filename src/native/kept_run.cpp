@@ -256,7 +256,7 @@ void KeptRun::keepRecordApart(ScratchFolder& scratch) {
 // --save-game's file: the run as it stands, told once when it cannot be written.
 void KeptRun::writeSavedGame(const Journal& j) {
   std::string whyNot;
-  if (replaceFileWhole(*options_.saveGameFile, journalText(j), whyNot)) {
+  if (replaceFileWhole(AT_FDCWD, *options_.saveGameFile, journalText(j), 0666, whyNot)) {
     saveFailed_ = false;
   } else if (!saveFailed_) {
     saveFailed_ = true;

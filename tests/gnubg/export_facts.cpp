@@ -31,18 +31,6 @@ struct Export {
   bool matRefused = false;  // the .mat cannot hold the games: a set-up
 };
 
-std::vector<GameAccount> exampleGames(const std::string& folder) {
-  const std::string input =
-      readFile(std::string(ZARN_TEST_DATA) + "/examples/" + folder + "/input.txt");
-  ScratchDir dir;
-  ScriptedTerminal terminal(input);
-  GameLog log;
-  RunHooks hooks;
-  hooks.account = &log;
-  runProgram(terminal, hooks);
-  return log.games();
-}
-
 std::vector<GameAccount> played(const Case& c) {
   ScratchDir dir;
   return gamesPlayed(c);

@@ -14,7 +14,9 @@
 
 #include "game/program.hpp"
 #include "review/game_log.hpp"
+#include "support/session_harness.hpp"
 #include "terminal/journal.hpp"
+#include "terminal/scripted_terminal.hpp"
 
 namespace zarn::testing {
 
@@ -152,6 +154,20 @@ inline std::vector<GameAccount> gamesPlayed(const Case& c, Journal* journalOut =
   hooks.account = &log;
   runProgram(journal, hooks);
   if (journalOut != nullptr) *journalOut = journal.journal();
+  return log.games();
+}
+
+// The accounts of the games of an example session (tests/data/examples/NAME/input.txt),
+// played in a scratch folder of their own.
+inline std::vector<GameAccount> exampleGames(const std::string& name) {
+  const std::string input =
+      readFile(std::string(ZARN_TEST_DATA) + "/examples/" + name + "/input.txt");
+  ScratchDir dir;
+  ScriptedTerminal terminal(input);
+  GameLog log;
+  RunHooks hooks;
+  hooks.account = &log;
+  runProgram(terminal, hooks);
   return log.games();
 }
 
