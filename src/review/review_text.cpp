@@ -122,7 +122,7 @@ std::vector<ReviewStep> reviewSteps(const GameAccount& game, int gameNumber) {
   int turnNumber = 0;
   for (const GameEvent& event : game.events) {
     if (const auto* turn = std::get_if<TurnPlayed>(&event)) {
-      char number[16];
+      char number[24];
       std::snprintf(number, sizeof number, "%3d  %c  ", ++turnNumber, sideLetter(turn->side));
       if (!turn->finished) {  // the run stopped in it
         add(number + moveText(*turn) + " (not played out)", now);
