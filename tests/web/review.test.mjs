@@ -166,6 +166,15 @@ forEachBrowser('the review of example 04', async (b, t) => {
   await b.click('#review-open');
   let r = await waitStep(b, STEPS[0].text, 'the review at its first step');
   assertStep(r, STEPS[0]);
+  // Under the terminal and taller than the window, the review is scrolled to its top, and a
+  // refit of the page (each layout measured in turn) leaves the window where it is.
+  const reviewTop = () => b.evaluate(() => document.getElementById('review').getBoundingClientRect().top);
+  await b.wait(async () => Math.abs(await reviewTop()) < 1, 'the review scrolled to its top');
+  await b.evaluate(() => new Promise((resolve) => {
+    window.dispatchEvent(new Event('resize'));
+    requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+  }));
+  assert.ok(Math.abs(await reviewTop()) < 1, 'the review still at the top after a refit');
   assert.equal(r.liveness, 'polite');
   assert.equal(r.focus, 'review', 'the review has the focus');
   assert.deepEqual([r.back, r.forward], [false, true], 'at the first step only forward');

@@ -190,6 +190,7 @@ new Layout({
   side: document.getElementById('side'),
   help: document.getElementById('help'),
   field: answerInput,
+  apart: document.getElementById('review'),
 }).start();
 const controls = new GameControls({
   runs,

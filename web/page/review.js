@@ -129,7 +129,9 @@ export class Review {
     game.hidden = review.games.length < 2;
     this.e.panel.hidden = false;
     this.showGame(review.games.length - 1);
-    this.e.panel.focus();
+    // In view, as much of it as the window holds, in every engine alike.
+    this.e.panel.focus({ preventScroll: true });
+    this.e.panel.scrollIntoView({ block: 'nearest' });
   }
 
   showGame(index) {
