@@ -16,6 +16,7 @@
 #include "game/program.hpp"
 #include "game/replayed_account.hpp"
 #include "review/review_text.hpp"
+#include "saved_game/journal_format.hpp"
 #include "support/scripted_players.hpp"
 #include "support/session_harness.hpp"
 #include "terminal/journal.hpp"
@@ -136,6 +137,23 @@ TEST_P(GameAccounts, HoldTogetherEndAsToldAndReplayTheSame) {
     EXPECT_EQ(reviewSteps((*replayed)[i], 1).back().line, reviewSteps(games[i], 1).back().line);
   }
   EXPECT_EQ(reviewText(*replayed), reviewText(games));
+
+  // The same games from the saved game's document, as `zarn --review` and the page read it.
+  std::filesystem::create_directory("from-document");
+  Journal saved = journal.journal();
+  saved.build = "zarn test";
+  const auto fromDocument = replayedAccount(journalText(saved), "from-document", whyNot);
+  ASSERT_TRUE(fromDocument.has_value()) << whyNot;
+  EXPECT_EQ(reviewText(*fromDocument), reviewText(games));
+}
+
+// A document the saved game's reader refuses is not replayed: its sentence is the reason.
+TEST(ReplayedAccount, OfADocumentTheReaderRefuses) {
+  ScratchDir dir;
+  std::string whyNot;
+  EXPECT_FALSE(replayedAccount(std::string_view("hello"), ".", whyNot).has_value());
+  EXPECT_EQ(whyNot, "it is not a saved game (not JSON)");
+  EXPECT_FALSE(std::filesystem::exists(kRecordFileName));
 }
 
 const GameResult& resultOf(const std::vector<GameAccount>& games) {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "game/program.hpp"
+#include "saved_game/journal_format.hpp"
 #include "terminal/scripted_terminal.hpp"
 
 namespace zarn {
@@ -43,6 +44,14 @@ std::optional<std::vector<GameAccount>> replayedAccount(const Journal& journal,
     return std::nullopt;
   }
   return log.games();
+}
+
+std::optional<std::vector<GameAccount>> replayedAccount(std::string_view document,
+                                                        const std::string& folder,
+                                                        std::string& whyNot) {
+  const std::optional<Journal> journal = readJournal(document, whyNot);
+  if (!journal) return std::nullopt;
+  return replayedAccount(*journal, folder, whyNot);
 }
 
 }  // namespace zarn

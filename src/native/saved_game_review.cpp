@@ -56,14 +56,12 @@ std::optional<std::vector<GameAccount>> gamesOf(const std::string& file, std::st
     whyNot = "it cannot be read";
     return std::nullopt;
   }
-  const std::optional<Journal> journal = readJournal(*text, whyNot);
-  if (!journal) return std::nullopt;
   ScratchFolder scratch;
   if (scratch.path().empty()) {
     whyNot = "no scratch folder can be made for its replay";
     return std::nullopt;
   }
-  return replayedAccount(*journal, scratch.path(), whyNot);
+  return replayedAccount(*text, scratch.path(), whyNot);
 }
 
 // The text made from the saved game's games, or nothing with the sentence said.

@@ -61,8 +61,9 @@ export class Layout {
   // opened in (its padding and border are the terminal's frame), in the terminal's column;
   // side: the side column; help: the Help (a details element), whose open text is not
   // counted; field: the answer field, kept in view with the row being typed while it is
-  // shown.
-  constructor({ term, editor, box, side, help, field }) {
+  // shown; apart: a panel (the Review) that, while it has the focus, keeps the window where
+  // the player put it.
+  constructor({ term, editor, box, side, help, field, apart = null }) {
     this.term = term;
     this.editor = editor;
     this.box = box;
@@ -71,6 +72,7 @@ export class Layout {
     this.side = side;
     this.help = help;
     this.field = field;
+    this.apart = apart;
     this.screen = term.element.querySelector('.xterm-screen');
     this.frame = null;
     this.rowsWanted = term.rows;
@@ -122,11 +124,15 @@ export class Layout {
   // The font size and the rows for the window as it is now; the page's width can change
   // with them (a scroll bar comes or goes), so it fits again until nothing changes.
   fit() {
+    // Each layout is measured in turn, and one may make the page shorter for the moment (the
+    // Review beside stands fixed): the window, scrolled back then, is put back where it was.
+    const { scrollX, scrollY } = window;
     for (let pass = 0; pass < 3; ++pass) {
       const width = document.documentElement.clientWidth;
       this.fitOnce();
       if (document.documentElement.clientWidth === width) break;
     }
+    if (window.scrollX !== scrollX || window.scrollY !== scrollY) window.scrollTo(scrollX, scrollY);
     this.keepTypedRowInView();
   }
 
@@ -228,11 +234,13 @@ export class Layout {
   }
 
   // The row the cursor stands on, scrolled into the visible part of the window when it is
-  // outside it (not while the player reads the terminal's scrollback or has zoomed in).
+  // outside it (not while the player reads the terminal's scrollback, has zoomed in or is in
+  // the panel apart).
   keepTypedRowInView() {
     const buffer = this.term.buffer.active;
     const view = window.visualViewport;
     if (buffer.viewportY !== buffer.baseY || (view && view.scale > 1.01)) return;
+    if (this.apart && this.apart.contains(document.activeElement)) return;
     const { height, rect } = this.cell();
     const top = rect.top + buffer.cursorY * height;
     let bottom = top + height;

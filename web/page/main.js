@@ -190,6 +190,7 @@ new Layout({
   side: document.getElementById('side'),
   help: document.getElementById('help'),
   field: answerInput,
+  apart: document.getElementById('review'),
 }).start();
 const controls = new GameControls({
   runs,
@@ -219,6 +220,8 @@ review = new Review({
     step: 'review-step', pips: 'review-pips', where: 'review-where', live: 'review-live',
     first: 'review-first', back: 'review-back', forward: 'review-forward', last: 'review-last',
     close: 'review-close', game: 'review-game', chart: 'pip-chart', stats: 'dice-stats',
+    positionId: 'review-position-id', copyId: 'review-copy-id', exportSgf: 'export-sgf',
+    exportMat: 'export-mat',
   }).map(([name, id]) => [name, document.getElementById(id)])),
   say(text) {
     statusLine.textContent = text;

@@ -10,20 +10,29 @@
 // Steps: #review-first, #review-back, #review-forward, #review-last, and in the review the
 // keys Left, Right, Home and End; #review-game chooses among the games of a run of more than
 // one. Each step's line is in #review-step and said in #review-live (polite), its pips in
-// #review-pips. Escape (or #review-close) closes the review and gives the focus back to the
-// terminal. What cannot be reviewed is said with say(sentence) (#status).
+// #review-pips, GNU Backgammon's Position ID of the position after it in #review-position-id
+// (empty for a step without one), which #review-copy-id copies to the clipboard, or selects
+// where the browser does not let the page write there. Escape (or #review-close) closes the
+// review and gives the focus back to the terminal. What cannot be reviewed is said with
+// say(sentence) (#status).
+//
+// #export-sgf and #export-mat download the games reviewed as GNU Backgammon imports them, the
+// bytes `zarn --export` writes of the same document, made by the program (review_program.js);
+// what it cannot export is said with say, with the program's sentence.
 //
 //   new Review({ runs, elements, say, focusTerminal })
 //   review.stateChanged(state)   zarnState changed: whether the run can be reviewed
 
-import { reviewOf } from './review_program.js';
+import { exportOf, reviewOf } from './review_program.js';
 import { drawBoard } from './board_drawing.js';
 import { drawPipChart } from './pip_chart.js';
 import { showDiceStats } from './dice_stats.js';
+import { download, stampedName } from './downloads.js';
 
 const encoder = new TextEncoder();
 const NAME_SHOWN = 60;
 const REVIEWABLE = new Set(['running', 'ended']);
+const EXPORT_TYPES = { sgf: 'application/x-go-sgf', mat: 'text/plain' };
 
 function shownName(file) {
   const name = String(file.name || 'the file');
@@ -37,6 +46,7 @@ export class Review {
     this.say = say;
     this.focusTerminal = focusTerminal;
     this.review = null;
+    this.reviewed = null;  // { bytes, name }: the document of the review shown
     this.game = 0;
     this.step = 0;
     this.busy = false;
@@ -53,6 +63,9 @@ export class Review {
     e.forward.addEventListener('click', () => this.go(this.step + 1));
     e.last.addEventListener('click', () => this.go(Infinity));
     e.close.addEventListener('click', () => this.close());
+    e.copyId.addEventListener('click', () => this.copyPositionId());
+    e.exportSgf.addEventListener('click', () => this.exportAs('sgf'));
+    e.exportMat.addEventListener('click', () => this.exportAs('mat'));
     e.game.addEventListener('change', () => this.showGame(Number(e.game.value)));
     e.panel.addEventListener('keydown', (event) => this.key(event));
     this.update();
@@ -66,6 +79,8 @@ export class Review {
   update() {
     this.e.open.disabled = this.busy || !REVIEWABLE.has(this.state);
     this.e.file.disabled = this.busy;
+    this.e.exportSgf.disabled = this.busy || !this.reviewed;
+    this.e.exportMat.disabled = this.busy || !this.reviewed;
   }
 
   // The run of this page: the document of its journal as it stands.
@@ -95,6 +110,7 @@ export class Review {
       } else if (review.games.length === 0) {
         this.say(`${name} cannot be reviewed: no game has begun in it.`);
       } else {
+        this.reviewed = { bytes, name };
         this.show(review);
       }
     } catch (error) {
@@ -113,7 +129,9 @@ export class Review {
     game.hidden = review.games.length < 2;
     this.e.panel.hidden = false;
     this.showGame(review.games.length - 1);
-    this.e.panel.focus();
+    // In view, as much of it as the window holds, in every engine alike.
+    this.e.panel.focus({ preventScroll: true });
+    this.e.panel.scrollIntoView({ block: 'nearest' });
   }
 
   showGame(index) {
@@ -144,6 +162,8 @@ export class Review {
     e.chart.setAttribute('aria-label', `Pip counts over the game; at this step ${s.pips}`);
     e.step.textContent = s.text;
     e.pips.textContent = s.pips;
+    e.positionId.textContent = s.positionId;
+    e.copyId.disabled = s.positionId === '';
     e.where.textContent = `Step ${at} of ${steps.length - 1}`;
     e.live.textContent = s.line;
     const hadFocus = e.panel.contains(document.activeElement);
@@ -155,6 +175,47 @@ export class Review {
     // that its keys go on working.
     if (hadFocus && (!e.panel.contains(document.activeElement) || document.activeElement.disabled)) {
       e.panel.focus();
+    }
+  }
+
+  // The step's Position ID on the clipboard; where the page may not write there (or the
+  // browser refuses), the ID selected, for the player to copy.
+  async copyPositionId() {
+    const id = this.e.positionId.textContent;
+    if (id === '') return;
+    try {
+      if (!navigator.clipboard || !window.isSecureContext) throw new Error('no clipboard');
+      await navigator.clipboard.writeText(id);
+      this.say(`Position ID ${id} copied.`);
+    } catch {
+      const range = document.createRange();
+      range.selectNodeContents(this.e.positionId);
+      const selection = window.getSelection();
+      selection.removeAllRanges();
+      selection.addRange(range);
+      this.say(`Position ID ${id} selected: copy it with Ctrl+C.`);
+    }
+  }
+
+  // The games reviewed, exported by the program and downloaded as zarn-game-….sgf or .mat.
+  async exportAs(format) {
+    const reviewed = this.reviewed;
+    if (!reviewed || this.busy) return;
+    this.busy = true;
+    this.update();
+    try {
+      const made = await exportOf(reviewed.bytes, format, (page, failed) => this.runs.instantiate(page, failed));
+      if (made.refused !== undefined) {
+        this.say(`${reviewed.name} cannot be exported as .${format}: ${made.refused}`);
+      } else {
+        download(stampedName('game', format), made.bytes, EXPORT_TYPES[format]);
+      }
+    } catch (error) {
+      console.warn('ZARN: a game could not be exported:', error);
+      this.say(`${reviewed.name} cannot be exported as .${format}: the program could not replay it (${error.message}).`);
+    } finally {
+      this.busy = false;
+      this.update();
     }
   }
 

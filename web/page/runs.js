@@ -157,16 +157,18 @@ export class Runs {
   }
 
   // The document of the current run as it stands, for the review: the game so far during a
-  // game, the whole run once it has ended (its journal holds every line it took); null
-  // before the first run. Between two questions, the digest is that of the output so far.
+  // game (its journal up to the question it waits at, and the digest there), the whole run
+  // once it has ended (every line it took, and the digest of all it wrote); null before the
+  // first run, and while a run replays its journal (its digest is not yet the journal's).
   async reviewGame() {
     const run = this.run;
-    if (!run || !run.journal) return null;
+    if (!run || !run.journal || run.gone || run.replay) return null;
     const { files, screen, entries } = run.journal;
-    const digest = run.journal.digest ?? run.digest;
+    const digest = run.journal.digest ?? (this.ended ? run.digest : null);
+    if (digest === null) return null;
     const journal = { build: buildName(), files, screen, entries: entries.slice(), digest };
     const { text } = writeGameFile(await this.codec(), journal);
-    return text ?? null;
+    return text;
   }
 
   // The saved game of the journal set aside last ({ text, refused }), or null.
