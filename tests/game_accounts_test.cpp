@@ -140,7 +140,7 @@ TEST_P(GameAccounts, HoldTogetherEndAsToldAndReplayTheSame) {
 
   // The same games from the saved game's document, as `zarn --review` and the page read it.
   std::filesystem::create_directory("from-document");
-  Journal saved = journal.journal();
+  Journal saved = journal;
   saved.build = "zarn test";
   const auto fromDocument = replayedAccount(journalText(saved), "from-document", whyNot);
   ASSERT_TRUE(fromDocument.has_value()) << whyNot;
