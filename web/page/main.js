@@ -2,8 +2,8 @@
 // The page around the program: the terminal, the line a player types and the lines typed
 // ahead of their question, the two files in the browser's storage, the download of the record
 // file, the notice at the program's end with "Play again", and the game's controls (New game,
-// Save game, Open game, Save transcript; the choice offered while another tab plays), and
-// the theme (#theme). The pieces are modules of their own; this one makes them and wires
+// Save game, Open game, Save transcript; the choice offered while another tab plays), the
+// theme (#theme) and the board as a picture (#board-picture, #live-board). The pieces are modules of their own; this one makes them and wires
 // them together.
 //
 // What scripts and the browser tests rely on:
@@ -35,6 +35,7 @@ import { GameControls } from './game_controls.js';
 import { ThemeChoice } from './theme_choice.js';
 import { download } from './downloads.js';
 import { Review } from './review.js';
+import { LiveBoard } from './live_board.js';
 
 const statusLine = document.getElementById('status');
 const againButton = document.getElementById('again');
@@ -128,12 +129,20 @@ const reader = new ScreenReaderMode({
   term,
   fieldLabel: document.getElementById('answer-label'),
 });
+let layout = null;  // the Layout, made once the terminal's pieces are
+const board = new LiveBoard({
+  toggle: document.getElementById('board-picture'),
+  figure: document.getElementById('board-figure'),
+  svg: document.getElementById('live-board'),
+  changed: () => layout?.schedule(),
+});
 const runs = new Runs({
   term,
   editor,
   files,
   compiled: compileProgram,
   reader,
+  board,
   events: {
     stateChanged(state) {
       setState(state);
@@ -183,14 +192,16 @@ const answerField = manageAnswerField({
     runs.typeKeys(keys);
   },
 });
-new Layout({
+layout = new Layout({
   term,
   editor,
   box: terminalBox,
   side: document.getElementById('side'),
   help: document.getElementById('help'),
   field: answerInput,
-}).start();
+  picture: board,
+});
+layout.start();
 const controls = new GameControls({
   runs,
   elements: {
