@@ -20,15 +20,16 @@
 // that no gap stands between the two. The Help's text, open, is not counted: the page scrolls
 // to it.
 //
-// The board picture (live_board.js), at the head of the side column, is left out of that
-// choice: the terminal's text is as large as it would be without it. The picture then has
-// the room that leaves, beside the terminal the height under the rest of the side column down
-// to the window's bottom, under it the height the terminal's least rows leave (24, or 40 on
-// a touch screen held upright, whose rows follow the text), at most the side column's width
-// (34rem at the most) and never under SMALLEST_PICTURE px high. Where it has that room it is
-// shown unless the player turned it off, and under the terminal the terminal's rows make room
-// for it; where it has none it is shown only when the player turned it on, at the side
-// column's width, and the page scrolls to it.
+// The board picture (live_board.js), at the head of the side column, is left out of all that:
+// the terminal has the text and the rows it would have without it. The picture has the room
+// the terminal leaves: beside the terminal, the height under the rest of the side column down
+// to the window's bottom; under it, on a touch screen held upright, the height under the
+// terminal's most rows (40) and the rest of the side column; under it elsewhere none, the
+// terminal's rows filling the height. It is as wide as the side column (34rem at the most),
+// and its room counts only from SMALLEST_PICTURE px high. Where it has room it is shown
+// unless the player turned it off, and the terminal's rows stand clear of it; where it has
+// none it is shown only when the player turned it on, as wide as the side column, and the
+// page scrolls to it.
 //
 // The sizes of a cell are measured, not assumed: xterm.js sizes its screen element to
 // 80 cells by the rows, and a cell's width and height grow with the font size.
@@ -232,13 +233,12 @@ export class Layout {
     const rem = px(getComputedStyle(document.documentElement).fontSize) || 16;
     const width = Math.min(this.side.clientWidth - px(side.paddingLeft) - px(side.paddingRight),
       LARGEST_PICTURE_WIDTH * rem);
-    let height;
+    let height = 0;
     if (beside) {
       const bottom = visibleHeight() - px(getComputedStyle(document.body).paddingBottom);
       height = bottom - (this.side.getBoundingClientRect().bottom + window.scrollY) - gap;
-    } else {
-      const rows = this.rowsByText() ? UPRIGHT_MOST_ROWS : MIN_ROWS;
-      height = room.height - rows * this.cell().height - gap;
+    } else if (this.rowsByText()) {
+      height = room.height - UPRIGHT_MOST_ROWS * this.cell().height - gap;
     }
     height = Math.min(height, width * DRAWING_RATIO);
     const fits = height >= SMALLEST_PICTURE;

@@ -84,6 +84,8 @@ export class LiveBoard {
     this.toggle.checked = on;
     if (on === this.wasOn) return;
     this.wasOn = on;
+    // Turned off, it goes at once; on, the layout gives it its size first.
+    if (!on) this.figure.hidden = true;
     this.schedule();
     this.changed();
   }
