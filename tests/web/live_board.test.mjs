@@ -7,9 +7,16 @@
 // it leaves the terminal, is the layout's (layout.test.mjs).
 
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 
-import { Example, forEachBrowser } from './harness/index.mjs';
+import { ARTIFACTS, Example, REPO, forEachBrowser, sleep } from './harness/index.mjs';
 import { setInnerSize, settleLayout } from './layout/page.mjs';
+
+// The README's picture of the board beside the terminal is made anew with
+// ZARN_WEB_LIVE_BOARD_PICTURE=doc/web-live-board.png; a test run leaves it as it is.
+const PICTURE = process.env.ZARN_WEB_LIVE_BOARD_PICTURE
+  ? path.resolve(REPO, process.env.ZARN_WEB_LIVE_BOARD_PICTURE) : null;
 
 const EXAMPLE = new Example('04-against-the-computer-level-2');
 // A laptop's window, where the picture has room beside the terminal.
@@ -197,6 +204,25 @@ forEachBrowser('the screen reader log is the same with the picture shown or not'
     assert.deepEqual(shown.lines, hidden.lines);
     assert.ok(shown.lines.includes('TURN NO. 2'), 'the notes beside the rows are read');
     assert.ok(!shown.lines.some((l) => /^(1[3-9]|2[0-4]) {2}/.test(l)), 'no row of the picture is read');
+  } finally {
+    await b.setViewport(1100, 900);
+  }
+});
+
+// Example 4's first nine answers typed ahead, in a laptop's window: ANN's board at her first
+// move in the terminal and beside it as a picture. Chromium's is the README's
+// doc/web-live-board.png when ZARN_WEB_LIVE_BOARD_PICTURE names it.
+forEachBrowser('the picture beside the terminal, for the README', async (b) => {
+  try {
+    await setInnerSize(b, ...ROOMY);
+    await b.open({ typeahead: EXAMPLE.answers.slice(0, 9).map((a) => `${a}\n`).join('') });
+    await b.waitQuestion('YOUR MOVE IS FROM,TO (##,##)?', -1);
+    await waitForPicture(b, expectedShown(PICTURES[1]), 'ANN\'s first board');
+    await sleep(300); // let the renderer draw the last rows
+    const png = await b.screenshot();
+    const target = b.engine === 'chromium' && PICTURE ? PICTURE : path.join(ARTIFACTS, b.engine, 'web-live-board.png');
+    fs.mkdirSync(path.dirname(target), { recursive: true });
+    fs.writeFileSync(target, png);
   } finally {
     await b.setViewport(1100, 900);
   }
