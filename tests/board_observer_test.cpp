@@ -15,6 +15,7 @@
 
 #include "dialogue/board_picture.hpp"
 #include "game/program.hpp"
+#include "review/review_json.hpp"
 #include "rules/board.hpp"
 #include "rules/vocabulary.hpp"
 #include "support/session_harness.hpp"
@@ -218,6 +219,34 @@ TEST(ShownBoard, ARedrawAtACommandPromptShowsNoDice) {
   ASSERT_EQ(s.recorder.told.size(), 1u);
   EXPECT_EQ(s.recorder.told[0].dice, std::nullopt);
   EXPECT_EQ(s.recorder.notices.at(0).widths, kPlainPicture);
+}
+
+// The report as the web edition hands it to the page: a review step's keys for the position,
+// the dice as an array or null, the names a character a byte (escaped).
+TEST(ShownBoard, AsJson) {
+  ShownBoard shown;
+  shown.position.board = withMen({{kXBar, 1}, {1, 1}});
+  shown.position.oOff = 3;
+  shown.pips = PipCounts{140, 167};
+  shown.cube = Cube{2, CubeOwner::O};
+  shown.diceShown = true;
+  shown.die1 = 6;
+  shown.die2 = 1;
+  shown.sideToMove = Side::O;
+  shown.turnNumber = 7;
+  shown.nameO = "\"RENE\xC9\"";
+  shown.nameX = "COMPUTER";
+  std::string board = "[1,1,0,0,0,0,-5,0,-3,0,0,0,5,-5,0,0,0,3,0,5,0,0,0,0,-2,0]";
+  EXPECT_EQ(shownBoardJson(shown),
+            "{\"board\":" + board +
+                ",\"oOff\":3,\"xOff\":0,\"pipCounts\":{\"O\":167,\"X\":140},"
+                "\"cube\":{\"value\":2,\"owner\":\"O\"},\"dice\":[6,1],\"side\":\"O\",\"turn\":7,"
+                "\"nameO\":\"\\\"RENE\\u00c9\\\"\",\"nameX\":\"COMPUTER\"}");
+  shown.diceShown = false;
+  shown.cube = Cube{};
+  const std::string redrawn = shownBoardJson(shown);
+  EXPECT_NE(redrawn.find("\"cube\":{\"value\":1,\"owner\":null},\"dice\":null,"), std::string::npos)
+      << redrawn;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -18,7 +18,8 @@
 //   #save-game, #open-game (a file field), #save-transcript, #save-aside; #answer and #send
 //   (the touch answer field, labelled #answer-label, and its Send), #side (the side column)
 //   and #help (the Help, a details element); #review (the Review, review.js), opened with
-//   #review-open or #review-file
+//   #review-open or #review-file; #board-picture, #board-figure and #live-board (the board as
+//   a picture, live_board.js)
 
 import { createTerminal } from './terminal.js';
 import { LineEditor } from './line_editor.js';
