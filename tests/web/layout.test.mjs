@@ -281,12 +281,14 @@ forEachBrowser('the side column stands beside the terminal with no gap between',
 // the terminal has room for it under its controls, at least 150 px high, without the page
 // growing past the window; elsewhere off, and under a terminal whose rows fill the window
 // always (a tall window too). Turned on or off, the terminal's text keeps its size; off where
-// it had no room, turned on it takes none of the terminal's rows (the page scrolls to it).
+// it had no room, turned on it takes none of the terminal's rows, and the page grows past the
+// window. Where the room is near the least ('either': the engines' text differs a little),
+// whichever the page chose holds to that.
 const PICTURE_WINDOWS = [
   ['a laptop', 1366, 657, 'beside'],
   ['a laptop, the whole screen', 1366, 768, 'beside'],
   ['a tall window', 800, 1100, null],
-  ['a wide short window', 1024, 500, null],
+  ['a wide short window', 1024, 500, 'either'],
   ['a narrow window', 700, 600, null],
   ['a small window', 500, 400, null],
 ];
@@ -335,14 +337,17 @@ forEachBrowser('the board picture is on where it leaves the terminal its text', 
         await settleLayout(b);
         const first = await b.evaluate(pictureFacts);
         assertFits(await b.evaluate(layoutFacts), what);
-        if (where) assertPicturePlace(first, where, what);
+        const room = where === 'either' ? first.on : where !== null;
+        if (room) assertPicturePlace(first, where === 'either' ? 'beside' : where, what);
         else assert.ok(!first.on && !first.shown, `${what}: no room, the picture off`);
+        // (the switch at the side column's end, which may stand under the window's bottom)
+        await b.evaluate(() => document.getElementById('board-picture').scrollIntoView({ block: 'center' }));
         await b.click('#board-picture');
         await settleLayout(b);
         const turned = await b.evaluate(pictureFacts);
         assert.equal(turned.on, !first.on, `${what}: the switch`);
         assert.equal(turned.fontSize, first.fontSize, `${what}: the terminal's text with the picture turned ${turned.on ? 'on' : 'off'}`);
-        if (!where) {
+        if (!room) {
           assert.ok(turned.shown && turned.picture.height > 0, `${what}: turned on, the picture shown`);
           assert.equal(turned.rows, first.rows, `${what}: the terminal's rows with the picture turned on`);
           assert.ok(turned.scrollHeight > turned.innerHeight, `${what}: the page taller than the window with the picture`);

@@ -8,6 +8,7 @@
 import assert from 'node:assert/strict';
 
 import { Example, NOTICE, assertScreen, forEachBrowser, rstrip } from './harness/index.mjs';
+import { readJournals } from './journal/page.mjs';
 
 const SESSION = new Example('03-two-people-typed-dice-game');
 // SESSION's answers up to the dice of the second picture; the move question after that
@@ -262,6 +263,8 @@ forEachBrowser('a game resumed at a question on a row of the picture says the qu
   await b.open({ query: 'screenreader' });
   await b.play(questions.slice(0, at));
   await b.waitQuestion(rstrip(waiting.prompt), waiting.index - 1);
+  // (the journal stored with every answer, before the reload)
+  await b.wait(async () => (await b.evaluate(readJournals)).some((j) => j.count === at), 'the journal stored');
   await b.reload();
   const question = waiting.prompt.slice(NOTE_COLUMN).trim();
   assert.equal(question, 'YOUR MOVE IS FROM,TO (##,##)?');

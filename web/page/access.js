@@ -178,8 +178,8 @@ function storeChoice(on) {
 }
 
 // The program's hooks (program_side.js) call programWrote, questionAsked, lineTaken,
-// described, pictureLines and programEnded; a resumed game's replay (replay.js) calls resumed, and a new
-// run (runs.js) runStarting. toggle: the switch #screen-reader; log: #reader-log; term: the
+// described, pictureLines and programEnded; a resumed game's replay (replay.js) calls
+// resumed, and a new run (runs.js) runStarting. toggle: the switch #screen-reader; log: #reader-log; term: the
 // xterm.js Terminal; fieldLabel: the visible label of the touch answer field #answer.
 export class ScreenReaderMode {
   constructor({ toggle, log, term, fieldLabel }) {

@@ -198,8 +198,11 @@ export function replayCheck(journal, instantiate) {
         const [, bytes, drawn] = entries[at++];
         return { bytes, typedAhead: drawn === null };
       },
-      // (a program that keeps no files: its record's pending block goes nowhere)
+      // (a program that keeps no files: its record's pending block goes nowhere, and shows
+      // nothing: nor do its board pictures)
       recordPending: () => {},
+      pictureLines: () => {},
+      boardShown: () => {},
       programEnded: () => {
         if (!over) done(at + 1);
       },
