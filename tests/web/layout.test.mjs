@@ -340,9 +340,11 @@ forEachBrowser('the board picture is on where it leaves the terminal its text', 
         const room = where === 'either' ? first.on : where !== null;
         if (room) assertPicturePlace(first, where === 'either' ? 'beside' : where, what);
         else assert.ok(!first.on && !first.shown, `${what}: no room, the picture off`);
-        // (the switch at the side column's end, which may stand under the window's bottom)
-        await b.evaluate(() => document.getElementById('board-picture').scrollIntoView({ block: 'center' }));
-        await b.click('#board-picture');
+        // Space on the switch, at the side column's end (which may stand under the window's
+        // bottom, where the page keeps the row being typed in view).
+        await b.evaluate(() => document.getElementById('board-picture').focus());
+        await b.driver.keys([' ']);
+        await b.wait(async () => (await b.evaluate(pictureFacts)).on !== first.on, 'the switch turned');
         await settleLayout(b);
         const turned = await b.evaluate(pictureFacts);
         assert.equal(turned.on, !first.on, `${what}: the switch`);
