@@ -100,10 +100,11 @@ struct Done {
 };
 
 Done perform(Command command, GameState& g, Console& console, RecordFile& record,
-             std::optional<Snapshot>& saved, const std::string& diskSavePath) {
+             std::optional<Snapshot>& saved, const std::string& diskSavePath,
+             BoardObserver* boards) {
   switch (command) {
     case Command::Redraw:
-      showBoard(g, console, DiceRow::Empty);
+      showBoard(g, console, DiceRow::Empty, boards);
       console.endLine();
       return {};
     case Command::Auto:
@@ -167,11 +168,11 @@ Level askLevel(Console& console) {
 
 CommandOutcome dispatchCommand(std::string_view answer, GameState& g, Console& console,
                                RecordFile& record, std::optional<Snapshot>& saved,
-                               const std::string& diskSavePath) {
+                               const std::string& diskSavePath, BoardObserver* boards) {
   const std::string_view first4 = answer.substr(0, 4);
   for (const CommandWord& cw : kCommandWords) {
     if (cw.word != first4) continue;
-    const Done done = perform(cw.command, g, console, record, saved, diskSavePath);
+    const Done done = perform(cw.command, g, console, record, saved, diskSavePath, boards);
     if (done.ok) console.printText(kOk);
     return done.outcome;
   }

@@ -5,6 +5,7 @@
 
 #include "commands/game_files.hpp"
 #include "commands/record_file.hpp"
+#include "dialogue/board_picture.hpp"
 #include "review/game_log.hpp"
 #include "terminal/terminal.hpp"
 
@@ -19,6 +20,8 @@ struct RunHooks {
   const GameFiles* files = nullptr;
   // Told of every game as it is played, for its account.
   GameLog* account = nullptr;
+  // Told of every board picture: its lines before they go out, and what it shows.
+  BoardObserver* boardObserver = nullptr;
 };
 
 // The whole program on the given terminal; returns the exit status.

@@ -122,7 +122,7 @@ bool readyToStart(Session& s) {
     const std::string answer = commandForm(s.console.askText("READY TO START (YES OR NO)? "));
     const double cubeBefore = s.g.cube.value;
     const CommandOutcome done =
-        dispatchCommand(answer, s.g, s.console, s.record, s.saved, s.files.diskSave);
+        dispatchCommand(answer, s.g, s.console, s.record, s.saved, s.files.diskSave, s.boards);
     if (s.log) s.log->commandPerformed(done, s.g, cubeBefore);
     gaveUp = gaveUp || done.resigned;
     if (done.lastAnswerYes) s.rollOffDice.stand = *done.lastAnswerYes;

@@ -36,7 +36,7 @@ bool beginTurn(Session& s, bool keepDice) {
   const DiceOrigin origin = keepDice                           ? DiceOrigin::RollOff
                             : g.modes.dice == DiceMode::Tossed ? DiceOrigin::Tossed
                                                                : DiceOrigin::Typed;
-  showBoard(g, s.console, DiceRow::ByDiceMode);
+  showBoard(g, s.console, DiceRow::ByDiceMode, s.boards);
   if (s.log) s.log->turnBegins(g, origin);
   const bool turned = g.modes.autoPlay == AutoPlay::On && t.mover == Side::O;
   if (turned) {
@@ -61,10 +61,10 @@ bool personTypesMove(const GameState& g) {
 // This step's move, typed or chosen, as listed.
 Move chooseMove(Session& s) {
   GameState& g = s.g;
-  if (personTypesMove(g)) return askMove(g, s.console);
+  if (personTypesMove(g)) return askMove(g, s.console, s.boards);
   const Move choice = g.turn.number == 1 ? bookMove(g.turn) : scoredMove(g);
   announceMove(g, s.console, choice);
-  return listedOrAskedMove(g, s.console, choice);
+  return listedOrAskedMove(g, s.console, choice, s.boards);
 }
 
 // The die steps of one turn; true when fifteen men of a side are off.
@@ -123,7 +123,8 @@ std::optional<GameEnd> askContinue(Session& s, bool gaveUpBefore) {
     c.printText(promptName);
     const std::string answer = commandForm(c.askText(", WANT TO CONTINUE (YES OR NO)? "));
     const double cubeBefore = g.cube.value;
-    const CommandOutcome done = dispatchCommand(answer, g, c, s.record, s.saved, s.files.diskSave);
+    const CommandOutcome done =
+        dispatchCommand(answer, g, c, s.record, s.saved, s.files.diskSave, s.boards);
     if (s.log) s.log->commandPerformed(done, g, cubeBefore);
     if (gaveUpBefore || done.resigned) return GameEnd{Ending::GaveUp, p.nameO, Side::O};
     if (beginsWith(answer, 'Y')) {

@@ -250,4 +250,29 @@ std::string refusedReviewJson(std::string_view why) {
   return out.text;
 }
 
+std::string shownBoardJson(const ShownBoard& shown) {
+  JsonWriter out;
+  out.open('{').key("board").open('[');
+  for (const int men : shown.position.board) out.number(static_cast<long long>(men));
+  out.close(']');
+  out.key("oOff").number(static_cast<long long>(shown.position.oOff));
+  out.key("xOff").number(static_cast<long long>(shown.position.xOff));
+  out.key("pipCounts").open('{').key("O").number(shown.pips.oPips);
+  out.key("X").number(shown.pips.xPips).close('}');
+  writeCube(out, shown.cube);
+  out.key("dice");
+  if (shown.diceShown) {
+    out.open('[').number(static_cast<long long>(shown.die1));
+    out.number(static_cast<long long>(shown.die2)).close(']');
+  } else {
+    out.null();
+  }
+  out.key("side").value(sideName(shown.sideToMove));
+  out.key("turn").number(shown.turnNumber);
+  out.key("nameO").value(shown.nameO);
+  out.key("nameX").value(shown.nameX);
+  out.close('}');
+  return out.text;
+}
+
 }  // namespace zarn

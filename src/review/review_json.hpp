@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "dialogue/board_picture.hpp"
 #include "review/game_log.hpp"
 
 namespace zarn {
@@ -21,5 +22,11 @@ std::string reviewJson(std::span<const GameAccount> games);
 
 // {"refused": why}: a review that could not be made.
 std::string refusedReviewJson(std::string_view why);
+
+// What a board picture shows, with a review step's keys for the position: {"board": 26
+// values, "oOff", "xOff", "pipCounts": {"O", "X"}, "cube": {"value", "owner"}, "dice": [larger,
+// smaller] or null, "side": the side to move, "turn": the picture's turn number, "nameO",
+// "nameX"}.
+std::string shownBoardJson(const ShownBoard& shown);
 
 }  // namespace zarn

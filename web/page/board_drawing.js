@@ -15,6 +15,8 @@
 const NS = 'http://www.w3.org/2000/svg';
 const WIDTH = 340;
 const HEIGHT = 236;
+// The drawing's height for its width.
+export const DRAWING_RATIO = HEIGHT / WIDTH;
 const LEFT = 10;              // the board's left edge
 const POINT = 20;             // a point's width
 const BAR = 22;

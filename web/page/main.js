@@ -2,8 +2,8 @@
 // The page around the program: the terminal, the line a player types and the lines typed
 // ahead of their question, the two files in the browser's storage, the download of the record
 // file, the notice at the program's end with "Play again", and the game's controls (New game,
-// Save game, Open game, Save transcript; the choice offered while another tab plays), and
-// the theme (#theme). The pieces are modules of their own; this one makes them and wires
+// Save game, Open game, Save transcript; the choice offered while another tab plays), the
+// theme (#theme) and the board as a picture (#board-picture, #live-board). The pieces are modules of their own; this one makes them and wires
 // them together.
 //
 // What scripts and the browser tests rely on:
@@ -18,7 +18,8 @@
 //   #save-game, #open-game (a file field), #save-transcript, #save-aside; #answer and #send
 //   (the touch answer field, labelled #answer-label, and its Send), #side (the side column)
 //   and #help (the Help, a details element); #review (the Review, review.js), opened with
-//   #review-open or #review-file
+//   #review-open or #review-file; #board-picture, #board-figure and #live-board (the board as
+//   a picture, live_board.js)
 
 import { createTerminal } from './terminal.js';
 import { LineEditor } from './line_editor.js';
@@ -35,6 +36,7 @@ import { GameControls } from './game_controls.js';
 import { ThemeChoice } from './theme_choice.js';
 import { download } from './downloads.js';
 import { Review } from './review.js';
+import { LiveBoard } from './live_board.js';
 
 const statusLine = document.getElementById('status');
 const againButton = document.getElementById('again');
@@ -128,12 +130,20 @@ const reader = new ScreenReaderMode({
   term,
   fieldLabel: document.getElementById('answer-label'),
 });
+let layout = null;  // the Layout, made once the terminal's pieces are
+const board = new LiveBoard({
+  toggle: document.getElementById('board-picture'),
+  figure: document.getElementById('board-figure'),
+  svg: document.getElementById('live-board'),
+  changed: () => layout?.schedule(),
+});
 const runs = new Runs({
   term,
   editor,
   files,
   compiled: compileProgram,
   reader,
+  board,
   events: {
     stateChanged(state) {
       setState(state);
@@ -183,7 +193,7 @@ const answerField = manageAnswerField({
     runs.typeKeys(keys);
   },
 });
-new Layout({
+layout = new Layout({
   term,
   editor,
   box: terminalBox,
@@ -191,7 +201,9 @@ new Layout({
   help: document.getElementById('help'),
   field: answerInput,
   apart: document.getElementById('review'),
-}).start();
+  picture: board,
+});
+layout.start();
 const controls = new GameControls({
   runs,
   elements: {
