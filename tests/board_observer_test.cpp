@@ -252,16 +252,6 @@ TEST(ShownBoard, AsJson) {
 // ---------------------------------------------------------------------------------------
 // The pictures of whole runs
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 bool startsWith(const std::string& s, const std::string& prefix) {
   return s.rfind(prefix, 0) == 0;
 }
@@ -304,7 +294,7 @@ std::optional<std::pair<int, int>> diceIn(const std::string& text) {
 // dialogue shows taken before the picture ("... DOUBLES. ACCEPT (YES OR NO)?  Y": the other side
 // holds it at twice its value).
 std::vector<Told> picturesIn(const std::string& transcript) {
-  const std::vector<std::string> lines = linesOf(transcript);
+  const std::vector<std::string> lines = testing::textLines(transcript);
   std::vector<Told> pictures;
   Cube cube;
   for (std::size_t i = 0; i < lines.size(); ++i) {

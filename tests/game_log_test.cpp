@@ -32,16 +32,6 @@ struct ShownTurn {
   long long oPipsBefore = 0, xPipsBefore = 0;  // from the picture the turn begins with
 };
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 std::string noteOf(const std::string& line) {
   return line.size() > kNote ? line.substr(kNote) : "";
 }
@@ -105,7 +95,7 @@ std::string joined(std::string text, const std::string& word) {
 // The turns the transcript shows. A picture whose dice row holds a roll (told, or typed and
 // good) begins a turn; the notes after it until the next picture are its moves.
 std::vector<ShownTurn> shownTurns(const std::string& transcript) {
-  const std::vector<std::string> lines = linesOf(transcript);
+  const std::vector<std::string> lines = textLines(transcript);
   std::string nameO, nameX;
   std::vector<ShownTurn> turns;
   ShownTurn* current = nullptr;

@@ -17,13 +17,6 @@
 namespace zarn::testing {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // Example 04: the computer opens 64 (1 to 7 to 11), ANN answers 54 (8 to 4, 6 to 1, hitting the
 // man on 1), the computer enters with 32 (0 to 2, 11 to 14); the pips from the start's 167 a
 // side. At turn 17 the computer doubles and ANN takes; the computer wins a gammon with the cube
@@ -32,7 +25,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 TEST(Review, LinesOfTheGameAgainstTheComputer) {
   const std::vector<GameAccount> games = exampleGames("04-against-the-computer-level-2");
   ASSERT_EQ(games.size(), 1u);
-  const std::vector<std::string> lines = linesOf(reviewText(games));
+  const std::vector<std::string> lines = textLines(reviewText(games));
   ASSERT_GT(lines.size(), 5u);
   const std::vector<std::string> opening = {
       "Game 1: ANN (O) against COMPUTER (X)",

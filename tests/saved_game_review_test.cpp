@@ -27,13 +27,6 @@ Ran run(const std::string& args, const std::string& input) {
   return runBinaryWith(args, input);
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // Example 04's first turns as its transcript shows them, with the Position IDs GNU Backgammon
 // gives those positions (see tests/review_test.cpp).
 const std::vector<std::string> kOpening = {
@@ -62,7 +55,7 @@ TEST(SaveGame, TheRunWritesTheSameAndLeavesTheGameWhole) {
   const Ran review = run("--review game.zarn", "");
   EXPECT_EQ(review.status, 0);
   EXPECT_EQ(review.err, "");
-  const std::vector<std::string> lines = linesOf(review.out);
+  const std::vector<std::string> lines = textLines(review.out);
   ASSERT_GT(lines.size(), kOpening.size());
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), kOpening);
   EXPECT_NE(review.out.find("\nCOMPUTER (X) wins 4 points (gammon)\n"), std::string::npos);
@@ -79,7 +72,7 @@ TEST(SaveGame, AGameCutOffIsReviewedAsFarAsItWent) {
   EXPECT_EQ(saved.status, 0);
   const Ran review = run("--review game.zarn", "");
   EXPECT_EQ(review.status, 0);
-  const std::vector<std::string> lines = linesOf(review.out);
+  const std::vector<std::string> lines = textLines(review.out);
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), kOpening);
   EXPECT_EQ(review.out.find(" wins "), std::string::npos);

@@ -47,6 +47,9 @@ BinaryRun runBinaryWith(const std::string& args, const std::string& input);
 
 std::string readFile(const std::filesystem::path& path);
 
+// The text's lines, each without its LF and a CR before it; no line after a last LF.
+std::vector<std::string> textLines(const std::string& text);
+
 // The transcript with the implementer's own notice lines replaced by <NOTICE> and a fatal
 // report's place digits by ####, as the expected transcripts write them.
 std::string maskNotices(const std::string& transcript);
