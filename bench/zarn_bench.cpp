@@ -26,9 +26,12 @@
 
 #include "computer/move_scoring.hpp"
 #include "game/program.hpp"
+#include "game/replayed_account.hpp"
 #include "game/self_play.hpp"
+#include "review/review_text.hpp"
 #include "rules/board.hpp"
 #include "rules/move_generation.hpp"
+#include "terminal/journal.hpp"
 
 namespace {
 
@@ -193,6 +196,28 @@ void BM_SelfPlayGames(benchmark::State& state) {
   state.counters["bytes_per_game"] = static_cast<double>(bytes) / kGamesPerRun;
 }
 BENCHMARK(BM_SelfPlayGames)->Unit(benchmark::kMillisecond);
+
+// The review of a saved game of 100 AUTO games, as zarn --review makes it: the journal
+// replayed into a folder of its own (the game's account) and the review's text written.
+void BM_ReviewOfHundredGames(benchmark::State& state) {
+  zarn::SelfPlayTerminal players(kGamesPerRun);
+  zarn::JournalTerminal journal(players, zarn::Journal{}, {});
+  zarn::runProgram(journal);
+  std::filesystem::create_directory("review");
+  std::size_t lines = 0;
+  for (auto _ : state) {
+    std::string whyNot;
+    const auto games = zarn::replayedAccount(journal.journal(), "review", whyNot);
+    if (!games) {
+      state.SkipWithError(whyNot.c_str());
+      break;
+    }
+    const std::string text = zarn::reviewText(*games);
+    lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_ReviewOfHundredGames)->Unit(benchmark::kMillisecond);
 
 void BM_OutputFloor(benchmark::State& state) {
   const RunOutput run = recordedRun();

@@ -38,20 +38,10 @@ Journal savedAfter(std::size_t cut, const std::string& build = "zarn 2.1 web tes
   return j;
 }
 
-struct Ran {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Ran = BinaryRun;
 
 Ran run(const std::string& args, const std::string& input) {
-  { std::ofstream("input.txt", std::ios::binary) << input; }
-  const std::string cmd =
-      std::string("'") + ZARN_BINARY + "' " + args + " < input.txt > out.txt 2> err.txt";
-  const int raw = std::system(cmd.c_str());
-  Ran r{WIFEXITED(raw) ? WEXITSTATUS(raw) : 1000, readFile("out.txt"), readFile("err.txt")};
-  for (const char* f : {"input.txt", "out.txt", "err.txt"}) fs::remove(f);
-  return r;
+  return runBinaryWith(args, input);
 }
 
 std::vector<std::string> folderNames() {

@@ -62,6 +62,37 @@ DiceMode toggled(DiceMode d) {
   return d == DiceMode::Typed ? DiceMode::Tossed : DiceMode::Typed;
 }
 
+// What a command leaves for the question that took it, and for the game's account.
+CommandOutcome edited(EditKind kind) {
+  CommandOutcome done;
+  done.edited = kind;
+  return done;
+}
+
+CommandOutcome setUp() {
+  CommandOutcome done = edited(EditKind::Setu);
+  done.lastAnswerYes = true;  // the set-up dialogue ends on a yes
+  return done;
+}
+
+CommandOutcome answered(bool yes) {
+  CommandOutcome done;
+  done.lastAnswerYes = yes;
+  return done;
+}
+
+CommandOutcome doubleTaken() {
+  CommandOutcome done;
+  done.doubleTaken = true;
+  return done;
+}
+
+CommandOutcome resigned() {
+  CommandOutcome done;
+  done.resigned = true;
+  return done;
+}
+
 // What the command did: whether "OK!  " follows it, and what it leaves for the question.
 struct Done {
   bool ok = false;
@@ -69,10 +100,11 @@ struct Done {
 };
 
 Done perform(Command command, GameState& g, Console& console, RecordFile& record,
-             std::optional<Snapshot>& saved, const std::string& diskSavePath) {
+             std::optional<Snapshot>& saved, const std::string& diskSavePath,
+             BoardObserver* boards) {
   switch (command) {
     case Command::Redraw:
-      showBoard(g, console, DiceRow::Empty);
+      showBoard(g, console, DiceRow::Empty, boards);
       console.endLine();
       return {};
     case Command::Auto:
@@ -80,31 +112,33 @@ Done perform(Command command, GameState& g, Console& console, RecordFile& record
       return {true, {}};
     case Command::Swit:
       turnBoard(g.position);
-      return {true, {}};
+      return {true, edited(EditKind::Swit)};
     case Command::Save:
       saved = snapshotOf(g);
       return {true, {}};
     case Command::Load:
       if (!saved) return {};
       restoreSnapshot(g, *saved);
-      return {true, {}};
+      return {true, edited(EditKind::Load)};
     case Command::Svdk:
       return {saveToDisk(g, diskSavePath), {}};
-    case Command::Lddk:
-      return {loadFromDisk(g, diskSavePath), {}};
+    case Command::Lddk: {
+      const bool loaded = loadFromDisk(g, diskSavePath);
+      return {loaded, loaded ? edited(EditKind::Lddk) : CommandOutcome{}};
+    }
     case Command::List: {
       const bool yes = beginsWith(showRecap(console, record), 'Y');
-      return {false, {false, yes}};
+      return {false, answered(yes)};
     }
     case Command::Setu:
       setupBoard(g.position, console);
-      return {true, {false, true}};
+      return {true, setUp()};
     case Command::Dice:
       g.modes.dice = toggled(g.modes.dice);
       return {true, {}};
     case Command::Turn:
       g.turn.sideToMove = otherSide(g.turn.sideToMove);
-      return {true, {}};
+      return {true, edited(EditKind::Turn)};
     case Command::Leve:
       g.modes.level = askLevel(console);
       return {true, {}};
@@ -112,9 +146,9 @@ Done perform(Command command, GameState& g, Console& console, RecordFile& record
       switch (considerDouble(g, console)) {
         case DoubleAnswer::Accepted:
           record.writeRecord(doublingRecordText(g));
-          return {};
+          return {false, doubleTaken()};
         case DoubleAnswer::GivesUp:
-          return {false, {true, std::nullopt}};
+          return {false, resigned()};
         default:
           return {};
       }
@@ -134,11 +168,11 @@ Level askLevel(Console& console) {
 
 CommandOutcome dispatchCommand(std::string_view answer, GameState& g, Console& console,
                                RecordFile& record, std::optional<Snapshot>& saved,
-                               const std::string& diskSavePath) {
+                               const std::string& diskSavePath, BoardObserver* boards) {
   const std::string_view first4 = answer.substr(0, 4);
   for (const CommandWord& cw : kCommandWords) {
     if (cw.word != first4) continue;
-    const Done done = perform(cw.command, g, console, record, saved, diskSavePath);
+    const Done done = perform(cw.command, g, console, record, saved, diskSavePath, boards);
     if (done.ok) console.printText(kOk);
     return done.outcome;
   }

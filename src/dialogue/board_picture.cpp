@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "dialogue/position_words.hpp"
 #include "rules/vocabulary.hpp"
@@ -51,11 +52,51 @@ bool isGoodDie(double d) {
   return isWhole(d) && d >= 1 && d <= 6;
 }
 
+// How many characters at the start of each line of a drawing are the picture's, for the
+// observer (see BoardObserver): one count a line from where the counting starts, the last for
+// the line being composed. Nothing is counted without an observer.
+class PictureParts {
+ public:
+  PictureParts(const ColumnWriter& out, BoardObserver* observer) : out_(out), observer_(observer) {
+    restart();
+  }
+  // The line being composed: its first `width` characters are the picture's.
+  void current(int width) {
+    if (observer_ == nullptr) return;
+    catchUp();
+    widths_.back() = width;
+  }
+  // Tells the observer the counts of the lines composed since the start or the last restart.
+  void tell() {
+    if (observer_ == nullptr) return;
+    catchUp();
+    observer_->pictureLines(widths_);
+  }
+  // Counting starts again at the line being composed.
+  void restart() {
+    if (observer_ == nullptr) return;
+    widths_.assign(1, 0);
+    start_ = out_.linesEnded();
+  }
+
+ private:
+  // A count of none for every line ended since the last count was made.
+  void catchUp() { widths_.resize(out_.linesEnded() - start_ + 1, 0); }
+
+  const ColumnWriter& out_;
+  BoardObserver* observer_;
+  std::vector<int> widths_;
+  std::size_t start_ = 0;
+};
+
 // The typed-dice question on the dice row; false when a die is bad and the picture must be
-// drawn again.
-bool askDice(GameState& g, Console& console) {
+// drawn again. The observer learns the picture's part of the lines before the question and,
+// after the answer, counts the rest.
+bool askDice(GameState& g, Console& console, PictureParts& parts) {
+  parts.tell();
   console.printText(g.turn.moverName);
   const auto [a, b] = console.askNumberPair("'S DICE ROLL IS (#,#)? ");
+  parts.restart();
   if (!isGoodDie(a) || !isGoodDie(b)) return false;
   g.turn.die1 = static_cast<int>(a);
   g.turn.die2 = static_cast<int>(b);
@@ -64,7 +105,7 @@ bool askDice(GameState& g, Console& console) {
 }
 
 // The note of a row; false when the typed dice were bad.
-bool printNote(GameState& g, Console& console, DiceRow diceRow, int row) {
+bool printNote(GameState& g, Console& console, DiceRow diceRow, int row, PictureParts& parts) {
   ColumnWriter& out = console.composer();
   switch (row) {
     case 13:
@@ -95,24 +136,28 @@ bool printNote(GameState& g, Console& console, DiceRow diceRow, int row) {
         out.number2(g.turn.die2);
         break;
       }
-      return askDice(g, console);
+      return askDice(g, console, parts);
     default:
       break;
   }
   return true;
 }
 
-void printBarLine(const Board& b, ColumnWriter& out) {
+// The bar line is the picture's from end to end.
+void printBarLine(const Board& b, ColumnWriter& out, PictureParts& parts) {
   out.text(kBarLine);
   out.tabTo(kNoteColumn);
   printMen(out, b[kOBar]);
   out.tabTo(kXBarColumn);
   printMen(out, b[kXBar]);
+  parts.current(out.column() - 1);
   out.endLine();
 }
 
-// A row's two points and their numbers, up to the note's column.
-void printPoints(ColumnWriter& out, std::string_view blankRow, int left, int right) {
+// A row's two points and their numbers, up to the note's column. A row drawn on its line is
+// the picture's up to the note's column; one whose men do not fit is read as it stands.
+void printPoints(ColumnWriter& out, std::string_view blankRow, int left, int right,
+                 PictureParts& parts) {
   const int l = std::abs(left);
   const int r = std::abs(right);
   if (out.column() == 1 && l + r <= kMenRoom) {  // the men fit on the row's line
@@ -120,6 +165,7 @@ void printPoints(ColumnWriter& out, std::string_view blankRow, int left, int rig
     std::copy(blankRow.begin(), blankRow.end(), line);
     std::fill_n(line + kMenStart, l, manOf(left));
     std::fill_n(line + kMenStart + kMenRoom - r, r, manOf(right));
+    parts.current(static_cast<int>(kRowWidth));
     return;
   }
   out.text(blankRow.substr(0, kMenStart));
@@ -133,28 +179,49 @@ void printPoints(ColumnWriter& out, std::string_view blankRow, int left, int rig
 }
 
 // One drawing of the picture; false when it must be drawn again for bad typed dice.
-bool drawOnce(GameState& g, Console& console, DiceRow diceRow) {
+bool drawOnce(GameState& g, Console& console, DiceRow diceRow, BoardObserver* observer) {
   ColumnWriter& out = console.composer();
+  PictureParts parts(out, observer);
   const Board& b = g.position.board;
   for (int i = 0; i < 4; ++i) out.endLine();
   for (int row = 13; row <= 24; ++row) {
-    if (row == 19) printBarLine(b, out);
-    printPoints(out, kBlankRows[static_cast<std::size_t>(row - 13)], b[row], b[25 - row]);
-    if (!printNote(g, console, diceRow, row)) return false;
+    if (row == 19) printBarLine(b, out, parts);
+    printPoints(out, kBlankRows[static_cast<std::size_t>(row - 13)], b[row], b[25 - row], parts);
+    if (!printNote(g, console, diceRow, row, parts)) return false;
     if (row != 24) out.endLine();
   }
+  parts.tell();
   return true;
+}
+
+void tellShown(const GameState& g, DiceRow diceRow, BoardObserver& observer) {
+  ShownBoard shown;
+  shown.position = g.position;
+  shown.pips = countPips(g.position.board);
+  shown.cube = g.cube;
+  shown.diceShown = diceRow != DiceRow::Empty;
+  if (shown.diceShown) {
+    shown.die1 = g.turn.die1;
+    shown.die2 = g.turn.die2;
+  }
+  shown.sideToMove = g.turn.sideToMove;
+  shown.turnNumber = std::floor(g.turn.number);
+  shown.nameO = g.players.nameO;
+  shown.nameX = g.players.nameX;
+  observer.boardShown(shown);
 }
 
 }  // namespace
 
 // The picture is composed in the console's writer and goes out in one piece, or two when
-// the typed-dice question comes between.
-void showBoard(GameState& g, Console& console, DiceRow diceRow) {
-  while (!drawOnce(g, console, diceRow)) {
+// the typed-dice question comes between; the observer learns each piece's lines before it
+// goes out.
+void showBoard(GameState& g, Console& console, DiceRow diceRow, BoardObserver* observer) {
+  while (!drawOnce(g, console, diceRow, observer)) {
   }
   console.send();
   if (console.wantsDescriptions()) console.describe(positionSummary(g.position));
+  if (observer != nullptr) tellShown(g, diceRow, *observer);
 }
 
 }  // namespace zarn

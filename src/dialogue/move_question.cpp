@@ -44,11 +44,11 @@ class MoveText {
 
 }  // namespace
 
-Move askMove(GameState& g, Console& console) {
+Move askMove(GameState& g, Console& console, BoardObserver* boards) {
   for (;;) {
     const auto [from, to] = console.askNumberPair("YOUR MOVE IS FROM,TO (##,##)? ");
     if (from == kRedrawCode || to == kRedrawCode) {
-      showBoard(g, console, DiceRow::Roll);
+      showBoard(g, console, DiceRow::Roll, boards);
       continue;
     }
     if (isPointNumber(from) && isPointNumber(to)) {
@@ -78,11 +78,11 @@ void announceMove(const GameState& g, Console& console, const Move& choice) {
   console.endLine();
 }
 
-Move listedOrAskedMove(GameState& g, Console& console, const Move& choice) {
+Move listedOrAskedMove(GameState& g, Console& console, const Move& choice, BoardObserver* boards) {
   if (const std::optional<Move> listed = findMove(g.turn.moves, choice.from, choice.to))
     return *listed;
   refuseMove(console);
-  return askMove(g, console);
+  return askMove(g, console, boards);
 }
 
 std::string moveRecordText(std::string_view moverName, const Move& move) {

@@ -12,7 +12,7 @@ namespace {
 
 // Run in the frame of the last move: the loser with no man off loses double, or triple with
 // a man still on his bar or in the winner's home board.
-void bearOffFinish(Session& s) {
+ResultKind bearOffFinish(Session& s) {
   Position& p = s.g.position;
   Console& c = s.console;
   const bool xMoved = s.g.turn.mover == Side::X;
@@ -25,16 +25,20 @@ void bearOffFinish(Session& s) {
     if (sum != 0) {
       c.printText("IT'S A BACKGAMMON!");
       s.g.cube.value *= 3;
-    } else {
-      c.printText("IT'S A GAMMON!");
-      s.g.cube.value *= 2;
+      c.endLine();
+      return ResultKind::Backgammon;
     }
+    c.printText("IT'S A GAMMON!");
+    s.g.cube.value *= 2;
     c.endLine();
-  } else if (!(p.oOff > 7 && p.xOff > 7)) {
+    return ResultKind::Gammon;
+  }
+  if (!(p.oOff > 7 && p.xOff > 7)) {
     c.endLine();
     c.printText(p.oOff < 3 || p.xOff < 3 ? "ALMOST SHUTOUT! " : "NOT EVEN CLOSE!");
     c.endLine();
   }
+  return ResultKind::Single;
 }
 
 void declareWinner(Session& s, const std::string& winner) {
@@ -51,10 +55,25 @@ void declareWinner(Session& s, const std::string& winner) {
   if (beginsWith(judged(c.askText("WANT A RECAP (YES OR NO)? ")), 'Y')) showRecap(c, s.record);
 }
 
+// How the game's points came, for its account.
+ResultKind resultOf(Session& s, Ending how) {
+  switch (how) {
+    case Ending::FifteenOff:
+      return bearOffFinish(s);
+    case Ending::Declined:
+    case Ending::GaveUp:
+      return ResultKind::Declined;
+    case Ending::Quit:
+      return ResultKind::Quit;
+  }
+  return ResultKind::Single;
+}
+
 }  // namespace
 
 bool finishGame(Session& s, const GameEnd& end) {
-  if (end.how == Ending::FifteenOff) bearOffFinish(s);
+  const ResultKind how = resultOf(s, end.how);
+  if (s.log) s.log->gameEnds({end.winnerSide, end.winner, s.g.cube.value, how});
   declareWinner(s, end.winner);
   const std::string again = judged(s.console.askText("AGAIN (YES OR NO)? "));
   s.console.endLine();

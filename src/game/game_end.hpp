@@ -13,7 +13,8 @@ namespace zarn {
 enum class Ending { FifteenOff, Declined, GaveUp, Quit };
 struct GameEnd {
   Ending how;
-  std::string winner;
+  std::string winner;  // as the win line names the winner
+  Side winnerSide;
 };
 
 // The result announcement, the recap offer and AGAIN; true when another game is wanted.

@@ -47,8 +47,10 @@ void playRun(Session& s) {
 
 }  // namespace
 
-int runProgram(Terminal& terminal, RecordObserver* recordObserver, const GameFiles& files) {
-  Session s(terminal, recordObserver, files);
+int runProgram(Terminal& terminal, const RunHooks& hooks) {
+  static const GameFiles kHere;  // the current folder's
+  Session s(terminal, hooks.recordObserver, hooks.files ? *hooks.files : kHere, hooks.account,
+            hooks.boardObserver);
   int status = stopOf([&s] { playRun(s); }).value_or(0);
   // Whatever stopped the run, the record file keeps its layout.
   status = stopOf([&s] { s.record.closeRecord(); }).value_or(status);

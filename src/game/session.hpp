@@ -11,6 +11,8 @@
 #include "commands/record_file.hpp"
 #include "commands/snapshot.hpp"
 #include "console/console.hpp"
+#include "dialogue/board_picture.hpp"
+#include "review/game_log.hpp"
 #include "rules/game_state.hpp"
 
 namespace zarn {
@@ -25,8 +27,13 @@ struct RollOffDice {
 };
 
 struct Session {
-  Session(Terminal& terminal, RecordObserver* recordObserver, const GameFiles& files)
-      : console(terminal), files(files), record(console, recordObserver, &files.record) {}
+  Session(Terminal& terminal, RecordObserver* recordObserver, const GameFiles& files,
+          GameLog* account, BoardObserver* boardObserver)
+      : console(terminal),
+        files(files),
+        record(console, recordObserver, &files.record),
+        log(account),
+        boards(boardObserver) {}
   Console console;
   const GameFiles& files;  // read at every use: the front end may move the files in the run
   GameState g;
@@ -34,6 +41,8 @@ struct Session {
   Dice dice;
   std::optional<Snapshot> saved;  // SAVE's snapshot, for LOAD at any later prompt of the run
   RollOffDice rollOffDice;
+  GameLog* log;           // the account of the run's games, when one is asked for
+  BoardObserver* boards;  // told of every board picture, when a front end draws the board
 };
 
 }  // namespace zarn

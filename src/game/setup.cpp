@@ -70,7 +70,11 @@ void askSetupQuestions(Session& s) {
   } else {
     g.players.nameX = toUpper(c.askText("WHAT'S YOUR OPPONENT'S NAME? "));
   }
-  if (!answeredYes(c, "WANT COMPUTER TO SET UP BOARD (YES OR NO)? ")) setupBoard(g.position, c);
+  if (s.log) s.log->gameBegins(g);
+  if (!answeredYes(c, "WANT COMPUTER TO SET UP BOARD (YES OR NO)? ")) {
+    setupBoard(g.position, c);
+    if (s.log) s.log->positionEdited(EditKind::OpeningSetup, g);
+  }
   const std::string toss = judged(c.askText("WANT COMPUTER TO TOSS DICE (YES OR NO)? "));
   g.modes.dice = beginsWith(toss, 'N') ? DiceMode::Typed : DiceMode::Tossed;
   c.printText(g.players.nameO + " IS THE O'S AND " + g.players.nameX + " IS THE X'S.");
@@ -116,8 +120,10 @@ bool readyToStart(Session& s) {
   bool gaveUp = false;
   for (;;) {
     const std::string answer = commandForm(s.console.askText("READY TO START (YES OR NO)? "));
+    const double cubeBefore = s.g.cube.value;
     const CommandOutcome done =
-        dispatchCommand(answer, s.g, s.console, s.record, s.saved, s.files.diskSave);
+        dispatchCommand(answer, s.g, s.console, s.record, s.saved, s.files.diskSave, s.boards);
+    if (s.log) s.log->commandPerformed(done, s.g, cubeBefore);
     gaveUp = gaveUp || done.resigned;
     if (done.lastAnswerYes) s.rollOffDice.stand = *done.lastAnswerYes;
     if (beginsWith(answer, 'Y')) return gaveUp;

@@ -33,7 +33,11 @@ bool beginTurn(Session& s, bool keepDice) {
   if (t.die1 <= t.die2) std::swap(t.die1, t.die2);
   t.moverName = g.players.nameOf(t.sideToMove);
   t.mover = t.sideToMove;
-  showBoard(g, s.console, DiceRow::ByDiceMode);
+  const DiceOrigin origin = keepDice                           ? DiceOrigin::RollOff
+                            : g.modes.dice == DiceMode::Tossed ? DiceOrigin::Tossed
+                                                               : DiceOrigin::Typed;
+  showBoard(g, s.console, DiceRow::ByDiceMode, s.boards);
+  if (s.log) s.log->turnBegins(g, origin);
   const bool turned = g.modes.autoPlay == AutoPlay::On && t.mover == Side::O;
   if (turned) {
     turnBoard(g.position);
@@ -41,6 +45,12 @@ bool beginTurn(Session& s, bool keepDice) {
   }
   fillDieSlots(t);
   return turned;
+}
+
+// The position in the board's true frame, from the frame it is played in.
+Position trueFrame(Position p, bool turned) {
+  if (turned) turnBoard(p);
+  return p;
 }
 
 bool personTypesMove(const GameState& g) {
@@ -51,14 +61,14 @@ bool personTypesMove(const GameState& g) {
 // This step's move, typed or chosen, as listed.
 Move chooseMove(Session& s) {
   GameState& g = s.g;
-  if (personTypesMove(g)) return askMove(g, s.console);
+  if (personTypesMove(g)) return askMove(g, s.console, s.boards);
   const Move choice = g.turn.number == 1 ? bookMove(g.turn) : scoredMove(g);
   announceMove(g, s.console, choice);
-  return listedOrAskedMove(g, s.console, choice);
+  return listedOrAskedMove(g, s.console, choice, s.boards);
 }
 
 // The die steps of one turn; true when fifteen men of a side are off.
-bool playSteps(Session& s) {
+bool playSteps(Session& s, bool turned) {
   GameState& g = s.g;
   Turn& t = g.turn;
   for (t.step = 0; t.step < t.diceCount; ++t.step) {
@@ -68,9 +78,11 @@ bool playSteps(Session& s) {
       s.console.printText("ALL LEGAL MOVES NOW BLOCKED");
       s.console.endLine();
       s.record.writeRecord(leftOf(t.moverName, 2) + "-BLKD");
+      if (s.log) s.log->turnBlocked(t.step);
       return false;
     }
     const Move move = chooseMove(s);
+    if (s.log) s.log->movePlayed(g.position, t, move, turned);
     applyMove(g.position, t, move);
     s.record.writeRecord(moveRecordText(t.moverName, move));
     if (g.position.oOff == kAllMen || g.position.xOff == kAllMen) return true;
@@ -83,10 +95,18 @@ bool playSteps(Session& s) {
 std::optional<GameEnd> endTurn(Session& s, bool turned) {
   GameState& g = s.g;
   if (turned) turnBoard(g.position);
+  if (s.log) s.log->turnEnds(g.position);
   if (g.players.againstComputer() && g.turn.sideToMove == Side::O && g.cube.owner != CubeOwner::O) {
+    const double offered = 2 * g.cube.value;
     const OfferResult offer = offerDouble(g, s.console);
-    if (offer == OfferResult::Declined) return GameEnd{Ending::Declined, g.players.nameX};
-    if (offer == OfferResult::Accepted) s.record.writeRecord(doublingRecordText(g));
+    if (offer == OfferResult::NoOffer) return std::nullopt;
+    if (s.log) s.log->cubeActed(Side::X, CubeAction::Doubles, offered);
+    if (offer == OfferResult::Declined) {
+      if (s.log) s.log->cubeActed(Side::O, CubeAction::Declines, offered);
+      return GameEnd{Ending::Declined, g.players.nameX, Side::X};
+    }
+    if (s.log) s.log->cubeActed(Side::O, CubeAction::Takes, g.cube.value);
+    s.record.writeRecord(doublingRecordText(g));
   }
   return std::nullopt;
 }
@@ -102,8 +122,11 @@ std::optional<GameEnd> askContinue(Session& s, bool gaveUpBefore) {
   for (;;) {
     c.printText(promptName);
     const std::string answer = commandForm(c.askText(", WANT TO CONTINUE (YES OR NO)? "));
-    const CommandOutcome done = dispatchCommand(answer, g, c, s.record, s.saved, s.files.diskSave);
-    if (gaveUpBefore || done.resigned) return GameEnd{Ending::GaveUp, p.nameO};
+    const double cubeBefore = g.cube.value;
+    const CommandOutcome done =
+        dispatchCommand(answer, g, c, s.record, s.saved, s.files.diskSave, s.boards);
+    if (s.log) s.log->commandPerformed(done, g, cubeBefore);
+    if (gaveUpBefore || done.resigned) return GameEnd{Ending::GaveUp, p.nameO, Side::O};
     if (beginsWith(answer, 'Y')) {
       g.turn.number += 0.5;
       g.turn.sideToMove = otherSide(g.turn.sideToMove);
@@ -113,7 +136,10 @@ std::optional<GameEnd> askContinue(Session& s, bool gaveUpBefore) {
       c.endLine();
       c.printText("QUITTING, " + promptName + "?");
       c.endLine();
-      return GameEnd{Ending::Quit, p.againstComputer() ? p.nameX : g.turn.moverName};
+      const Side quitter = p.againstComputer() ? Side::O : otherSide(g.turn.sideToMove);
+      if (s.log) s.log->quitted(quitter);
+      if (p.againstComputer()) return GameEnd{Ending::Quit, p.nameX, Side::X};
+      return GameEnd{Ending::Quit, g.turn.moverName, otherSide(quitter)};
     }
   }
 }
@@ -127,7 +153,10 @@ GameEnd playTurns(Session& s, bool gaveUpAtReady) {
   for (;;) {
     const bool turned = beginTurn(s, keepDice);
     keepDice = false;
-    if (playSteps(s)) return GameEnd{Ending::FifteenOff, t.moverName};
+    if (playSteps(s, turned)) {
+      if (s.log) s.log->turnEnds(trueFrame(s.g.position, turned));
+      return GameEnd{Ending::FifteenOff, t.moverName, t.sideToMove};
+    }
     if (std::optional<GameEnd> end = endTurn(s, turned)) return *end;
     if (std::optional<GameEnd> end = askContinue(s, gaveUpAtReady)) return *end;
   }

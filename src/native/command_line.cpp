@@ -18,6 +18,10 @@ constexpr const char* kUsage =
     "      --fresh            drop the game in progress and start a new one\n"
     "      --resume FILE      go on with the game saved in FILE\n"
     "      --transcript FILE  write the session's text to FILE as it goes\n"
+    "      --save-game FILE   keep the game in FILE as it goes, a saved game to resume\n"
+    "      --review FILE      write the review of the games saved in FILE and exit\n"
+    "      --export sgf|mat FILE\n"
+    "                         write the games saved in FILE for GNU Backgammon and exit\n"
     "  -h, --help             show this help and exit\n"
     "      --version          show the version and the licence and exit\n"
     "\n"
@@ -39,8 +43,16 @@ constexpr option kOptions[] = {
     {"fresh", no_argument, nullptr, 'f'},
     {"resume", required_argument, nullptr, 'r'},
     {"transcript", required_argument, nullptr, 't'},
+    {"save-game", required_argument, nullptr, 's'},
+    {"review", required_argument, nullptr, 'w'},
+    {"export", required_argument, nullptr, 'x'},
     {nullptr, 0, nullptr, 0},
 };
+
+// Whether an option of a game to be played is given.
+bool playing(const RunOptions& o) {
+  return o.fresh || o.resumeFile || o.transcriptFile || o.saveGameFile;
+}
 
 int refuse(std::ostream& err, const std::string& what) {
   err << "zarn: " << what << "; try 'zarn --help' for more information\n";
@@ -65,10 +77,18 @@ std::optional<int> readCommandLine(int argc, char* argv[], std::ostream& out, st
     // The leading ':' tells an option whose file is missing from one getopt_long does not know.
     switch (getopt_long(argc, argv, "+:h", kOptions, nullptr)) {
       case -1:
+        if (options.exportFormat && !options.exportFile) {
+          if (optind >= argc) return refuse(err, "option '--export' needs a format and a file");
+          options.exportFile = argv[optind++];
+        }
         if (optind < argc)
           return refuse(err, std::string("unexpected argument '") + argv[optind] + "'");
         if (options.fresh && options.resumeFile)
           return refuse(err, "--fresh and --resume cannot be given together");
+        if (options.reviewFile && (playing(options) || options.exportFormat))
+          return refuse(err, "--review plays nothing and takes no other option");
+        if (options.exportFormat && playing(options))
+          return refuse(err, "--export plays nothing and takes no other option");
         return std::nullopt;
       case 'h':
         return show(out, err, kUsage);
@@ -82,6 +102,17 @@ std::optional<int> readCommandLine(int argc, char* argv[], std::ostream& out, st
         break;
       case 't':
         options.transcriptFile = optarg;
+        break;
+      case 's':
+        options.saveGameFile = optarg;
+        break;
+      case 'w':
+        options.reviewFile = optarg;
+        break;
+      case 'x':
+        if (std::string(optarg) != "sgf" && std::string(optarg) != "mat")
+          return refuse(err, std::string("--export takes sgf or mat, not '") + optarg + "'");
+        options.exportFormat = optarg;
         break;
       case ':':
         return refuse(err, std::string("option '") + argv[at] + "' needs a file");

@@ -13,6 +13,10 @@ struct RunOptions {
   bool fresh = false;                     // the folder's game in progress dropped
   std::optional<std::string> resumeFile;  // a saved game to go on with
   std::optional<std::string> transcriptFile;
+  std::optional<std::string> saveGameFile;  // the run kept in this file as it goes
+  std::optional<std::string> reviewFile;    // a saved game to review, nothing played
+  std::optional<std::string> exportFormat;  // "sgf" or "mat": exportFile's games exported
+  std::optional<std::string> exportFile;
 };
 
 // Reads the options into `options`. Returns the exit status when the program is to stop at

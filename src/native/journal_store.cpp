@@ -190,28 +190,7 @@ std::optional<std::string> JournalStore::read(std::size_t maxBytes, std::string&
 }
 
 bool JournalStore::write(std::string_view text, std::string& whyNot) {
-  const std::string temp = name_ + ".new";
-  const int fd =
-      ::openat(folder_, temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
-    whyNot = std::strerror(errno);
-    return false;
-  }
-  bool whole = writeAll(fd, text) && ::fsync(fd) == 0;
-  int error = errno;
-  if (::close(fd) != 0 && whole) {
-    whole = false;
-    error = errno;
-  }
-  if (whole && ::renameat(folder_, temp.c_str(), folder_, name_.c_str()) != 0) {
-    whole = false;
-    error = errno;
-  }
-  if (!whole) {
-    ::unlinkat(folder_, temp.c_str(), 0);
-    whyNot = std::strerror(error);
-    return false;
-  }
+  if (!replaceFileWhole(folder_, name_, text, 0600, whyNot)) return false;
   ::fsync(folder_);  // the rename itself on the disk
   return true;
 }
@@ -259,6 +238,32 @@ std::string Seat::recordName() const {
   const std::size_t dot = record.rfind('.');
   return std::string(record.substr(0, dot)) + "-" + std::to_string(number_) +
          std::string(record.substr(dot));
+}
+
+bool replaceFileWhole(int folder, const std::string& name, std::string_view text, mode_t mode,
+                      std::string& whyNot) {
+  const std::string temp = name + ".new";
+  const int fd =
+      ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
+  if (fd < 0) {
+    whyNot = std::strerror(errno);
+    return false;
+  }
+  bool whole = writeAll(fd, text) && ::fsync(fd) == 0;
+  int error = errno;
+  if (::close(fd) != 0 && whole) {
+    whole = false;
+    error = errno;
+  }
+  if (whole && ::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) {
+    whole = false;
+    error = errno;
+  }
+  if (!whole) {
+    ::unlinkat(folder, temp.c_str(), 0);
+    whyNot = std::strerror(error);
+  }
+  return whole;
 }
 
 }  // namespace zarn

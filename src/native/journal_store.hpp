@@ -7,6 +7,8 @@
 // record file is kept apart from the first's.
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,5 +76,12 @@ class Seat {
 // The state folder's path: $XDG_STATE_HOME/zarn when that is an absolute path, else
 // $HOME/.local/state/zarn; nothing when neither is set.
 std::optional<std::string> stateFolderPath();
+
+// Replaces the file `name` of the open folder (AT_FDCWD: the current one) with the text,
+// written whole: into NAME.new beside it (made with `mode` as the umask leaves it), synced to
+// the disk and renamed over it, so that the file holds the old text or the new one, never a
+// part. False, with the system's reason in whyNot, when it could not be (the old file stays).
+bool replaceFileWhole(int folder, const std::string& name, std::string_view text, mode_t mode,
+                      std::string& whyNot);
 
 }  // namespace zarn

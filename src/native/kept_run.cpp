@@ -192,6 +192,7 @@ class KeptRun {
   GameFiles liveFiles() const { return {recordName_, kDiskSaveFileName}; }
   void tell(const std::string& text) { err_ << "zarn: " << text << '\n' << std::flush; }
   void writeJournal(const Journal& j);
+  void writeSavedGame(const Journal& j);
 
   PosixTerminal& terminal_;
   const RunOptions& options_;
@@ -205,6 +206,7 @@ class KeptRun {
   PendingBlock pending_;     // of the run's record
   GameFiles files_;          // where the run's files are: the scratch copies while replaying
   bool keepFailed_ = false;  // told once
+  bool saveFailed_ = false;  // told once
 };
 
 // Each file of the folder that is the run's own takes the replay's version, which goes on
@@ -249,6 +251,17 @@ void KeptRun::keepRecordApart(ScratchFolder& scratch) {
   recordName_ = seat_->recordName();
   scratch.moveToFolder(kRecordFileName, recordName_);
   tell(here + ", so this game's record goes to " + recordName_);
+}
+
+// --save-game's file: the run as it stands, told once when it cannot be written.
+void KeptRun::writeSavedGame(const Journal& j) {
+  std::string whyNot;
+  if (replaceFileWhole(AT_FDCWD, *options_.saveGameFile, journalText(j), 0666, whyNot)) {
+    saveFailed_ = false;
+  } else if (!saveFailed_) {
+    saveFailed_ = true;
+    tell("the game cannot be saved in " + *options_.saveGameFile + " (" + whyNot + ")");
+  }
 }
 
 void KeptRun::writeJournal(const Journal& j) {
@@ -339,9 +352,12 @@ Start KeptRun::inProgress() {
 // does, so that a resumed run's transcript holds the whole session, its replayed part
 // included, while the screen shows the last rows.
 int KeptRun::playOn(Terminal& terminal, std::ofstream* transcript) {
-  if (transcript == nullptr) return runProgram(terminal, &pending_, files_);
+  RunHooks hooks;
+  hooks.recordObserver = &pending_;
+  hooks.files = &files_;
+  if (transcript == nullptr) return runProgram(terminal, hooks);
   TranscriptTerminal text(terminal, *transcript);
-  return runProgram(text, &pending_, files_);
+  return runProgram(text, hooks);
 }
 
 int KeptRun::run(Start start) {
@@ -363,9 +379,14 @@ int KeptRun::run(Start start) {
     }
   }
   std::ofstream* transcript = options_.transcriptFile ? &text : nullptr;
-  if (!store_ && !start.resumed) return playOn(terminal_, transcript);  // no journal
+  const bool saving = options_.saveGameFile.has_value();
+  if (!store_ && !start.resumed && !saving) return playOn(terminal_, transcript);  // no journal
+  if (saving && !start.resumed && start.journal.build.empty()) start.journal = newRun();
   JournalTerminal::Hooks hooks;
-  if (store_) hooks.checkpoint = [this](const Journal& j) { writeJournal(j); };
+  hooks.checkpoint = [this, saving](const Journal& j) {
+    if (store_) writeJournal(j);
+    if (saving) writeSavedGame(j);
+  };
   hooks.live = [&] {
     filesGoLive(*scratch, start.journal);
     tell(options_.resumeFile ? *options_.resumeFile + " was resumed"
@@ -390,6 +411,8 @@ int KeptRun::run(Start start) {
     }
     return -1;
   }
+  // The saved game is left whole at the end, with every line the run took.
+  if (saving) writeSavedGame(journal->journal());
   if (store_ && status < 128 && !terminal_.inputHungUp()) store_->drop();
   return status;
 }

@@ -11,6 +11,11 @@ std::optional<Move> findMove(const MoveList& moves, int from, int to) noexcept {
   return std::nullopt;
 }
 
+bool hits(const Position& p, Side mover, const Move& move) noexcept {
+  if (move.to == 0 || move.to == 25) return false;  // borne off
+  return p.board[move.to] * signOf(mover) < 0;
+}
+
 void applyMove(Position& p, Turn& t, const Move& move) noexcept {
   const int sign = signOf(t.mover);
   t.dieSlots[static_cast<std::size_t>(move.dieSlot)] = 0;

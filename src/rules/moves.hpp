@@ -8,6 +8,10 @@
 
 namespace zarn {
 
+// Whether the move, about to be played by the mover in the board's frame as it stands, hits a
+// man of the other side.
+bool hits(const Position& p, Side mover, const Move& move) noexcept;
+
 // The first listed entry from `from` to `to`, or nothing when there is none.
 std::optional<Move> findMove(const MoveList& moves, int from, int to) noexcept;
 

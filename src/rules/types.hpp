@@ -33,6 +33,10 @@ enum class DiceMode : int { Tossed = 1, Typed = -1 };
 // Who may double next. O, the person against the computer, owns the cube as +1.
 enum class CubeOwner : int { Centred = 0, O = 1, X = -1 };
 
+// What changed the position outside play: the set-up dialogue before the first turn, or a
+// command word.
+enum class EditKind { OpeningSetup, Setu, Swit, Turn, Load, Lddk };
+
 // Points 1..24 are the board; index 0 is X's bar, index 25 O's bar (stored negative).
 using Board = std::array<int, 26>;
 

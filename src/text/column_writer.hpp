@@ -42,11 +42,14 @@ class ColumnWriter {
   void endLine() {
     bytes_.append("\r\n");
     column_ = 1;
+    ++linesEnded_;
   }
   // A line was ended by other means (the echo of an answer).
   void lineEnded() { column_ = 1; }
 
   int column() const { return column_; }
+  // The lines ended here so far (an echo's line end is not counted).
+  std::size_t linesEnded() const { return linesEnded_; }
 
   // The bytes composed since they were last taken.
   std::string_view pending() const { return bytes_; }
@@ -57,6 +60,7 @@ class ColumnWriter {
 
   std::string bytes_;
   std::uint8_t column_ = 1;
+  std::size_t linesEnded_ = 0;
 };
 
 }  // namespace zarn

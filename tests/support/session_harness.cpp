@@ -50,6 +50,26 @@ RunResult runBinary(const std::string& input) {
   return r;
 }
 
+BinaryRun runBinaryWith(const std::string& args, const std::string& input) {
+  { std::ofstream("input.txt", std::ios::binary) << input; }
+  const std::string cmd =
+      std::string("'") + ZARN_BINARY + "' " + args + " < input.txt > out.txt 2> err.txt";
+  const int raw = std::system(cmd.c_str());
+  BinaryRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : 1000, readFile("out.txt"), readFile("err.txt")};
+  for (const char* f : {"input.txt", "out.txt", "err.txt"}) std::filesystem::remove(f);
+  return r;
+}
+
+std::vector<std::string> textLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -34,7 +34,21 @@ RunResult runInProcess(const std::string& input);
 // Runs the built binary with the input piped in, in the current directory.
 RunResult runBinary(const std::string& input);
 
+// What the built binary wrote to each of its outputs.
+struct BinaryRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the built binary with the arguments (as a shell would split them) and the input piped
+// in, in the current directory.
+BinaryRun runBinaryWith(const std::string& args, const std::string& input);
+
 std::string readFile(const std::filesystem::path& path);
+
+// The text's lines, each without its LF and a CR before it; no line after a last LF.
+std::vector<std::string> textLines(const std::string& text);
 
 // The transcript with the implementer's own notice lines replaced by <NOTICE> and a fatal
 // report's place digits by ####, as the expected transcripts write them.

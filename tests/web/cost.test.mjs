@@ -2,10 +2,11 @@
 // What the page costs: a question left waiting uses next to no processor time and its cursor
 // stops blinking; at rest, in windows of the usual sizes, the page asks for no frame and runs
 // no timer; a long session typed ahead is parsed by the terminal at the speed it can
-// take, with nothing dropped.
+// take, with nothing dropped; the review of a long saved game opens and steps quickly.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 
 import { RECORD, REPO, forEachBrowser, recordTexts, sleep } from './harness/index.mjs';
@@ -225,4 +226,61 @@ forEachBrowser('100 games typed ahead, against the floor of writing their output
   t.diagnostic(`100 games: ${ms.toFixed(0)} ms, the floor ${floor.toFixed(0)} ms, ` +
     `${(ms / floor).toFixed(2)} times the floor`);
   await assertSelfPlayEnded(b);
+}, { skip: NO_TOOL, timeout: 120000 });
+
+// The review of a saved game of 100 AUTO games (the self-play answers saved by the native
+// build's zarn --save-game) chosen with #review-file: the time from the choice to the first
+// frame after the first step is shown, and what a step forward takes, script and layout, over
+// the steps of the game shown. Measured and reported; the page aims at under a second and a
+// frame (16 ms).
+const NATIVE = path.join(REPO, 'build', 'release', 'zarn');
+
+function savedSelfPlay(games, file) {
+  execFileSync(NATIVE, ['--save-game', file], { input: Buffer.from(selfPlayAnswers(games), 'latin1'),
+    cwd: path.dirname(file), maxBuffer: 1 << 26 });
+}
+
+forEachBrowser('the review of a saved game of 100 games: opening it, and a step', async (b, t) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zarn-cost-'));
+  try {
+    const file = path.join(dir, 'hundred.zarn');
+    savedSelfPlay(100, file);
+    await b.open({ query: 'fresh' });
+    await b.waitQuestion(FIRST_QUESTION, -1);
+    await b.evaluate(() => {
+      const times = {};
+      window.zarnReviewTimes = times;
+      document.addEventListener('change', () => { times.chosen = performance.now(); }, true);
+      new MutationObserver(() => {
+        if (times.shown) return;
+        times.shown = performance.now();
+        requestAnimationFrame(() => { times.drawn = performance.now(); });
+      }).observe(document.getElementById('review-step'), { childList: true, characterData: true, subtree: true });
+    });
+    await b.chooseFile('#review-file', file);
+    const times = await b.wait(() => b.evaluate(() => (window.zarnReviewTimes.drawn ? window.zarnReviewTimes : null)),
+      'the review shown', { timeout: 60000 });
+    const steps = await b.evaluate(() => {
+      const forward = document.getElementById('review-forward');
+      const panel = document.getElementById('review');
+      const took = [];
+      while (!forward.disabled) {
+        const start = performance.now();
+        forward.click();
+        panel.getBoundingClientRect();  // the layout the step asks for, done now
+        took.push(performance.now() - start);
+      }
+      return { took, games: document.querySelectorAll('#review-game option').length };
+    });
+    assert.equal(steps.games, 100, 'a game to choose for each game of the file');
+    assert.ok(steps.took.length > 10, `the last game has ${steps.took.length} steps`);
+    const sorted = [...steps.took].sort((x, y) => x - y);
+    const open = times.drawn - times.chosen;
+    t.diagnostic(`the review of 100 games opened in ${open.toFixed(0)} ms; a step: median ` +
+      `${median(sorted).toFixed(1)} ms, slowest ${sorted[sorted.length - 1].toFixed(1)} ms ` +
+      `(${sorted.length} steps)`);
+    assert.ok(Number.isFinite(open) && open > 0);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 }, { skip: NO_TOOL, timeout: 120000 });

@@ -277,6 +277,91 @@ forEachBrowser('the side column stands beside the terminal with no gap between',
   }
 });
 
+// The board picture (#live-board) where no choice is made: shown where the side column beside
+// the terminal has room for it under its controls, at least 150 px high, without the page
+// growing past the window; elsewhere off, and under a terminal whose rows fill the window
+// always (a tall window too). Turned on or off, the terminal's text keeps its size; off where
+// it had no room, turned on it takes none of the terminal's rows, and the page grows past the
+// window. Where the room is near the least ('either': the engines' text differs a little),
+// whichever the page chose holds to that.
+const PICTURE_WINDOWS = [
+  ['a laptop', 1366, 657, 'beside'],
+  ['a laptop, the whole screen', 1366, 768, 'beside'],
+  ['a tall window', 800, 1100, null],
+  ['a wide short window', 1024, 500, 'either'],
+  ['a narrow window', 700, 600, null],
+  ['a small window', 500, 400, null],
+];
+
+// The picture and the terminal as the page lays them out.
+function pictureFacts() {
+  const figure = document.getElementById('board-figure');
+  const box = (e) => {
+    const { left, right, top, bottom, height } = e.getBoundingClientRect();
+    return { left, right, top: top + window.scrollY, bottom: bottom + window.scrollY, height };
+  };
+  return {
+    on: document.getElementById('board-picture').checked,
+    shown: !figure.hidden && figure.getClientRects().length > 0,
+    picture: box(document.getElementById('live-board')),
+    terminal: box(document.getElementById('terminal')),
+    fontSize: window.zarnTerminal.options.fontSize,
+    rows: window.zarnTerminal.rows,
+    scrollHeight: document.documentElement.scrollHeight,
+    innerHeight: window.innerHeight,
+  };
+}
+
+// The board's picture where it has room, and the terminal's text as large as without it.
+function assertPicturePlace(f, where, what) {
+  assert.ok(f.on && f.shown, `${what}: the picture on`);
+  assert.ok(f.picture.height >= 150, `${what}: the picture ${f.picture.height} px high`);
+  assert.ok(f.scrollHeight <= f.innerHeight, `${what}: the page is ${f.scrollHeight} high`);
+  if (where === 'beside') {
+    assert.ok(f.picture.left >= f.terminal.right && f.picture.top < f.terminal.bottom, `${what}: beside ${JSON.stringify(f)}`);
+  } else {
+    assert.ok(f.picture.top >= f.terminal.bottom, `${what}: under ${JSON.stringify(f)}`);
+  }
+}
+
+forEachBrowser('the board picture is on where it leaves the terminal its text', async (b, t) => {
+  const ex = new Example('04-against-the-computer-level-2');
+  const toMove = ex.answers.slice(0, 9).map((a) => `${a}\n`).join('');
+  try {
+    for (const [what, width, height, where] of PICTURE_WINDOWS) {
+      await t.test(`${what}, ${width}x${height}`, async () => {
+        await b.newOrigin();
+        await setInnerSize(b, width, height);
+        await b.open({ typeahead: toMove });
+        await b.waitQuestion('YOUR MOVE IS FROM,TO (##,##)?', -1);
+        await settleLayout(b);
+        const first = await b.evaluate(pictureFacts);
+        assertFits(await b.evaluate(layoutFacts), what);
+        const room = where === 'either' ? first.on : where !== null;
+        if (room) assertPicturePlace(first, where === 'either' ? 'beside' : where, what);
+        else assert.ok(!first.on && !first.shown, `${what}: no room, the picture off`);
+        // Space on the switch, at the side column's end (which may stand under the window's
+        // bottom, where the page keeps the row being typed in view).
+        await b.evaluate(() => document.getElementById('board-picture').focus());
+        await b.driver.keys([' ']);
+        await b.wait(async () => (await b.evaluate(pictureFacts)).on !== first.on, 'the switch turned');
+        await settleLayout(b);
+        const turned = await b.evaluate(pictureFacts);
+        assert.equal(turned.on, !first.on, `${what}: the switch`);
+        assert.equal(turned.fontSize, first.fontSize, `${what}: the terminal's text with the picture turned ${turned.on ? 'on' : 'off'}`);
+        if (!room) {
+          assert.ok(turned.shown && turned.picture.height > 0, `${what}: turned on, the picture shown`);
+          assert.equal(turned.rows, first.rows, `${what}: the terminal's rows with the picture turned on`);
+          assert.ok(turned.scrollHeight > turned.innerHeight, `${what}: the page taller than the window with the picture`);
+        }
+        assertFits(await b.evaluate(layoutFacts), `${what}, the picture turned ${turned.on ? 'on' : 'off'}`);
+      });
+    }
+  } finally {
+    await b.setViewport(1100, 900);
+  }
+});
+
 // The page and the terminal's frame never scroll but where they must (the page in a window
 // too small for 24 rows): the terminal's own scroll bar is the only one, also after the window
 // is made smaller and larger again with a board on the screen.
@@ -436,6 +521,42 @@ forEachBrowser('on a phone held upright the terminal has the rows its text needs
     const points = view.map((row) => row.slice(0, 2)).filter((n) => /^(1[3-9]|2[0-4])$/.test(n));
     assert.deepEqual(points.slice(-12), Array.from({ length: 12 }, (_, i) => String(13 + i)), 'the board\'s rows in view');
     assert.ok(view.at(-1).trimEnd().endsWith('YOUR MOVE IS FROM,TO (##,##)?'), `the question in view: ${view.at(-1)}`);
+  } finally {
+    await endPhone(b);
+  }
+}, { only: ['chromium'], why: 'a touch screen is emulated over the DevTools Protocol' });
+
+// A phone held upright: the terminal keeps its 40 rows at a move question; under them, the
+// board picture starts on where it has room (a tall phone) and off where it has none (the
+// common 390x844), and turned on there it stands under the terminal all the same. Either way
+// the terminal keeps its text and its rows.
+const UPRIGHT_PHONES = [['a tall phone', 430, 932, true], ['a phone', 390, 844, false]];
+
+forEachBrowser('on a phone held upright the board picture stands under the terminal', async (b, t) => {
+  const ex = new Example('04-against-the-computer-level-2');
+  try {
+    for (const [what, width, height, room] of UPRIGHT_PHONES) {
+      await t.test(`${what}, ${width}x${height}`, async () => {
+        await b.newOrigin();
+        await emulatePhone(b, width, height);
+        await b.open({ typeahead: ex.answers.slice(0, 9).map((a) => `${a}\n`).join('') });
+        await b.waitQuestion('YOUR MOVE IS FROM,TO (##,##)?', -1);
+        await settleLayout(b);
+        const first = await b.evaluate(pictureFacts);
+        assert.equal(first.on && first.shown, room, `${what}: the picture at first`);
+        assert.equal(first.rows, 40, `${what}: the terminal's rows`);
+        if (room) assert.ok(first.scrollHeight <= first.innerHeight, `${what}: the page is ${first.scrollHeight} high`);
+        if (!room) {
+          await b.driver.page.tap('#board-picture');
+          await settleLayout(b);
+        }
+        const on = await b.evaluate(pictureFacts);
+        assert.ok(on.on && on.shown, `${what}: on`);
+        assert.ok(on.picture.top >= on.terminal.bottom, `${what}: under the terminal: ${JSON.stringify(on)}`);
+        assert.ok(on.picture.right <= width && on.picture.height >= 150, `${what}: the picture in the page's width: ${JSON.stringify(on.picture)}`);
+        assert.deepEqual([on.fontSize, on.rows], [first.fontSize, first.rows], `${what}: the terminal keeps its text and rows`);
+      });
+    }
   } finally {
     await endPhone(b);
   }

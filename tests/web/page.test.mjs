@@ -252,7 +252,9 @@ const HELP_KEYS = ['Enter', 'Tab', 'Esc then Tab', 'Up Down', 'Ctrl+V', 'Ctrl+C'
 const HELP_CONTROLS = [
   ['#new-game', 'New game'], ['#save-game', 'Save game'], ['label[for="open-game"]', 'Open game'],
   ['#save-transcript', 'Save transcript'], ['#download', 'Download'], ['#again', 'Play again'],
-  ['label:has(#screen-reader)', 'Screen reader mode'],
+  ['label:has(#screen-reader)', 'Screen reader mode'], ['#review-open', 'Review'],
+  ['label[for="review-file"]', 'Review a saved game'], ['#export-sgf', 'Export .sgf'],
+  ['#export-mat', 'Export .mat'],
 ];
 
 function helpNow(controls) {

@@ -8,6 +8,7 @@
 import assert from 'node:assert/strict';
 
 import { Example, NOTICE, assertScreen, forEachBrowser, rstrip } from './harness/index.mjs';
+import { readJournals } from './journal/page.mjs';
 
 const SESSION = new Example('03-two-people-typed-dice-game');
 // SESSION's answers up to the dice of the second picture; the move question after that
@@ -249,6 +250,26 @@ forEachBrowser('a resumed game says the question it waits at', async (b) => {
   assert.deepEqual(r.lines, [question]);
   assertScreen(await b.screen(), [...SESSION.lines.slice(0, waiting.index), rstrip(waiting.prompt)],
     'the terminal after the resume');
+});
+
+// A game resumed at a question on the last row of a board picture: the question alone is
+// said, and names the answer field, without the row's picture (which the replayed program
+// counted as it drew it).
+forEachBrowser('a game resumed at a question on a row of the picture says the question alone', async (b) => {
+  const questions = SESSION.questions();
+  const at = questions.findIndex((q) => q.prompt.startsWith('24  '));
+  assert.ok(at > 0, 'a question on row 24 of a picture');
+  const waiting = questions[at];
+  await b.open({ query: 'screenreader' });
+  await b.play(questions.slice(0, at));
+  await b.waitQuestion(rstrip(waiting.prompt), waiting.index - 1);
+  // (the journal stored with every answer, before the reload)
+  await b.wait(async () => (await b.evaluate(readJournals)).some((j) => j.count === at), 'the journal stored');
+  await b.reload();
+  const question = waiting.prompt.slice(NOTE_COLUMN).trim();
+  assert.equal(question, 'YOUR MOVE IS FROM,TO (##,##)?');
+  const r = await waitForQuestion(b, question);
+  assert.deepEqual(r.lines, [question]);
 });
 
 // A long output (the instructions, read three times) keeps only the log's last KEPT lines,

@@ -6,17 +6,13 @@
 // The player's answers are not added: the screen reader has read them out as they were typed.
 // The log keeps the last KEPT_LINES lines.
 //
-// The board picture itself is not read: the position in words stands for it. Its rows are
-// known by their form, each on a line of its own as the program draws it: a point row is a
-// row number from 13 to 24 at the line's start, two blanks, room for the men of two points
-// (22 blanks, O's and X's), two blanks and the number of the point facing it (the two
-// numbers make 25), 32 characters in all; the bar line is "    - - - -   BAR   - - - -" and
-// only the men on the bar after it, the O's from column 33, the X's from column 50. The log
-// gets what follows a point row's first 32 characters, the notes the program writes from
-// column 33 (the turn, the dice, the moves, the questions there), and nothing of the bar
-// line. Every other line is read whole, the example of a board in the instructions too (its
-// rows are wider). A point whose men do not fit its row, which only a board set up by hand
-// can give, spills onto the next line: that row is read as it stands.
+// The board picture itself is not read: the position in words stands for it. The program
+// says, before a picture's lines go out, how many characters at the start of each of them
+// are the picture's (pictureLines): a point row's first 32, so that the log gets the notes
+// the program writes from column 33 (the turn, the dice, the moves, the questions there), all
+// of the bar line, and none of any other line, which is read whole (the example of a board in
+// the instructions too). A point whose men do not fit its row, which only a board set up by
+// hand can give, spills onto the next line: the program has that row read as it stands.
 //
 // In every mode the field the answer is typed in (the terminal's text area, and the touch
 // answer field #answer, by its visible label, where there is one) is named after the
@@ -37,30 +33,15 @@ function spoken(text) {
   return text.replace(/\t/g, ' ').replace(/[\x00-\x1f\x7f]/g, '').trim();
 }
 
-const POINT_ROW = /^(1[3-9]|2[0-4]) {2}[ OX]{22} {2}([1-9] {3}|1[0-2] {2})/;
-const POINT_ROW_WIDTH = 32;
-// The bar line: the O's on the bar from column 33, the X's from column 50.
-const BAR_LINE = /^ {4}- - - - {3}BAR {3}- - - - {5}(?=.{17}X*\r?$)O* *X*\r?$/;
-
-// How many characters at the start of a line (as far as it is written) are the board
-// picture's: a point row's first 32, the whole bar line, none of any other line.
-function pictureLength(line) {
-  const row = POINT_ROW.exec(line);
-  if (row && Number(row[1]) + Number(row[2]) === 25) return POINT_ROW_WIDTH;
-  return BAR_LINE.test(line) ? line.length : 0;
-}
-
-// What a whole line says once the picture's part is left out.
-function spokenLine(line) {
-  return spoken(line.slice(pictureLength(line)));
-}
-
 // The last line said of the whole lines of text from start to the line end at last, in a list
-// of one, or an empty list when they are all blank.
-function lastSaid(text, start, last) {
-  for (let end = last; end >= start;) {
+// of one, or an empty list when they are all blank; width(n): the picture's part of the nth
+// of these lines.
+function lastSaid(text, start, last, width) {
+  let n = 0;
+  for (let i = text.indexOf('\n', start); i !== -1 && i < last; i = text.indexOf('\n', i + 1)) ++n;
+  for (let end = last; end >= start; --n) {
     const begin = text.lastIndexOf('\n', end - 1) + 1;
-    const said = spokenLine(text.slice(Math.max(begin, start), end));
+    const said = spoken(text.slice(Math.max(begin, start), end).slice(width(n)));
     if (said !== '') return [said];
     end = begin - 1;
   }
@@ -71,7 +52,7 @@ function lastSaid(text, start, last) {
 // too: the answer typed at it is drawn by the page, and the echo of a line typed ahead of it
 // is left out. The part of a line before a description is given out with the description,
 // and only the rest when the line ends. Blank lines and the board picture's part of a line
-// are not given out.
+// (as the program counts it, pictureLines) are not given out.
 class OutputLines {
   constructor() {
     this.restart();
@@ -82,6 +63,19 @@ class OutputLines {
     this.line = '';         // the line being written, decoded so far
     this.told = 0;          // the length of the part of it given out already
     this.skipEcho = false;  // the echo of a line typed ahead is still to end
+    this.width = 0;         // the length of the board picture's part of it
+    this.widths = [];       // the picture's part of the lines after it
+  }
+
+  // The board picture's part of the line being written and of the lines after it.
+  pictureLines(widths) {
+    this.width = widths[0] ?? 0;
+    this.widths = widths.slice(1);
+  }
+
+  // A line has ended: the next one's part of the picture.
+  nextLine() {
+    this.width = this.widths.length > 0 ? this.widths.shift() : 0;
   }
 
   // The lines the bytes end; with onlyLast, only the last of them (none when none is said):
@@ -98,9 +92,14 @@ class OutputLines {
       } else {
         this.tellRest(ended);
       }
+      this.nextLine();
       if (onlyLast) {
         const last = text.lastIndexOf('\n');
-        if (last > end) ended.push(...lastSaid(text, end + 1, last));
+        if (last > end) {
+          const widths = [this.width, ...this.widths];
+          ended.push(...lastSaid(text, end + 1, last, (n) => widths[n] ?? 0));
+          for (let i = text.indexOf('\n', end + 1); i !== -1; i = text.indexOf('\n', i + 1)) this.nextLine();
+        }
         start = last + 1;
         break;
       }
@@ -116,9 +115,15 @@ class OutputLines {
     return told[0] ?? '';
   }
 
-  // The program has taken a line; one typed ahead of its question it echoes next.
+  // The program has taken a line; one typed ahead of its question it echoes next, one typed
+  // at its question the page has drawn, with its line end: the output goes on on the next
+  // line.
   lineTaken(typedAhead) {
     this.skipEcho = typedAhead;
+    if (!typedAhead) {
+      this.forget();
+      this.nextLine();
+    }
   }
 
   // The lines a description comes with: the line written so far, then the description.
@@ -147,7 +152,7 @@ class OutputLines {
 
   // What the line written so far says beyond the part given out and the picture's part.
   untold() {
-    return spoken(this.line.slice(Math.max(this.told, pictureLength(this.line))));
+    return spoken(this.line.slice(Math.max(this.told, this.width)));
   }
 
   forget() {
@@ -173,8 +178,8 @@ function storeChoice(on) {
 }
 
 // The program's hooks (program_side.js) call programWrote, questionAsked, lineTaken,
-// described and programEnded; a resumed game's replay (replay.js) calls resumed, and a new
-// run (runs.js) runStarting. toggle: the switch #screen-reader; log: #reader-log; term: the
+// described, pictureLines and programEnded; a resumed game's replay (replay.js) calls
+// resumed, and a new run (runs.js) runStarting. toggle: the switch #screen-reader; log: #reader-log; term: the
 // xterm.js Terminal; fieldLabel: the visible label of the touch answer field #answer.
 export class ScreenReaderMode {
   constructor({ toggle, log, term, fieldLabel }) {
@@ -243,6 +248,12 @@ export class ScreenReaderMode {
     this.add(this.lines.describe(text));
   }
 
+  // Before a board picture's lines: how many characters at the start of each are the
+  // picture's, from the line being written on.
+  pictureLines(widths) {
+    this.lines.pictureLines(widths);
+  }
+
   programEnded() {
     this.add(this.lines.end());
     this.asking = null;
@@ -250,8 +261,16 @@ export class ScreenReaderMode {
 
   // The screen a game resumed after a reload starts from: its lines were said before the
   // reload and are not said again; the question it waits at is said when it is asked.
-  resumed(bytes) {
+  // pictureWidths: the board pictures' part of the screen's last lines, the last for the line
+  // the screen ends on.
+  resumed(bytes, pictureWidths = []) {
     this.lines.restart();
+    const text = new TextDecoder().decode(bytes);
+    let ends = 0;
+    for (let i = text.indexOf('\n'); i !== -1; i = text.indexOf('\n', i + 1)) ++ends;
+    // From the screen's first line: none of the picture before the lines counted.
+    const counted = pictureWidths.slice(Math.max(0, pictureWidths.length - (ends + 1)));
+    this.lines.pictureLines([...new Array(ends + 1 - counted.length).fill(0), ...counted]);
     this.lastSaid = this.lines.write(bytes).at(-1) ?? '';
     this.lastQuestion = '';
   }

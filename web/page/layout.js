@@ -20,6 +20,17 @@
 // that no gap stands between the two. The Help's text, open, is not counted: the page scrolls
 // to it.
 //
+// The board picture (live_board.js), at the head of the side column, is left out of all that:
+// the terminal has the text and the rows it would have without it. The picture has the room
+// the terminal leaves: beside the terminal, the height under the rest of the side column down
+// to the window's bottom; under it, on a touch screen held upright, the height under the
+// terminal's most rows (40) and the rest of the side column; under it elsewhere none, the
+// terminal's rows filling the height. It is as wide as the side column (34rem at the most),
+// and its room counts only from SMALLEST_PICTURE px high. Where it has room it is shown
+// unless the player turned it off, and the terminal's rows stand clear of it; where it has
+// none it is shown only when the player turned it on, as wide as the side column, and the
+// page scrolls to it.
+//
 // The sizes of a cell are measured, not assumed: xterm.js sizes its screen element to
 // 80 cells by the rows, and a cell's width and height grow with the font size.
 //
@@ -40,6 +51,7 @@
 // a resize (LineEditor's resized).
 
 import { COLUMNS, MIN_ROWS } from './terminal.js';
+import { DRAWING_RATIO } from './board_drawing.js';
 
 const SMALLEST_FONT = 7;
 const READABLE_FONT = 11;
@@ -51,6 +63,8 @@ const UPRIGHT_MOST_ROWS = 40;
 const RESIZE_RETRY_MILLIS = 100;
 const RESIZE_RETRIES = 20;  // then the rows change anyway: the output stopped there
 const FIELD_RING = 6;
+const SMALLEST_PICTURE = 150;        // px high
+const LARGEST_PICTURE_WIDTH = 34;    // rem
 
 function floorToStep(size) {
   return Math.floor(size / FONT_STEP + 1e-6) * FONT_STEP;
@@ -77,8 +91,10 @@ export class Layout {
   // opened in (its padding and border are the terminal's frame), in the terminal's column;
   // side: the side column; help: the Help (a details element), whose open text is not
   // counted; field: the answer field, kept in view with the row being typed while it is
-  // shown.
-  constructor({ term, editor, box, side, help, field }) {
+  // shown; apart: a panel (the Review) that, while it has the focus, keeps the window where
+  // the player put it; picture: the LiveBoard, whose figure stands at the head of the side
+  // column.
+  constructor({ term, editor, box, side, help, field, apart = null, picture = null }) {
     this.term = term;
     this.editor = editor;
     this.box = box;
@@ -87,6 +103,8 @@ export class Layout {
     this.side = side;
     this.help = help;
     this.field = field;
+    this.apart = apart;
+    this.picture = picture;
     this.screen = term.element.querySelector('.xterm-screen');
     this.frame = null;
     this.rowsWanted = term.rows;
@@ -141,6 +159,9 @@ export class Layout {
   // The font size and the rows for the window as it is now; the page's width can change
   // with them (a scroll bar comes or goes), so it fits again until nothing changes.
   fit() {
+    // Each layout is measured in turn, and one may make the page shorter for the moment (the
+    // Review beside stands fixed): the window, scrolled back then, is put back where it was.
+    const { scrollX, scrollY } = window;
     for (let pass = 0; pass < 3; ++pass) {
       const width = document.documentElement.clientWidth;
       this.fitOnce();
@@ -148,6 +169,7 @@ export class Layout {
     }
     this.fittedView = viewSize();
     this.placeTextArea();
+    if (window.scrollX !== scrollX || window.scrollY !== scrollY) window.scrollTo(scrollX, scrollY);
     this.keepTypedRowInView();
   }
 
@@ -195,6 +217,9 @@ export class Layout {
     const { width: cellWidth, height: cellHeight } = this.cell();
     if (!(cellWidth > 0 && cellHeight > 0)) return;  // not laid out (yet)
     this.placeTextArea();  // measured without a text area left past the screen
+    // The terminal's room without the picture.
+    const figure = this.picture?.figure;
+    if (figure) figure.hidden = true;
     const beside = this.roomWith(true);
     const under = this.roomWith(false);
     const besideWins = beside.size > under.size ||
@@ -215,7 +240,8 @@ export class Layout {
            MIN_ROWS * this.cell().height > room.height + 0.5) {
       term.options.fontSize = Math.max(SMALLEST_FONT, term.options.fontSize - FONT_STEP);
     }
-    let rows = Math.max(MIN_ROWS, Math.floor((room.height + 0.5) / this.cell().height));
+    const taken = this.placePicture(besideWins, room);
+    let rows = Math.max(MIN_ROWS, Math.floor((room.height - taken + 0.5) / this.cell().height));
     if (this.rowsByText()) {
       const buffer = term.buffer.active;
       const written = buffer.baseY + buffer.cursorY + 1;
@@ -223,6 +249,35 @@ export class Layout {
     }
     this.main.style.setProperty('--terminal-width', `${this.box.offsetWidth}px`);
     this.setRows(rows);
+  }
+
+  // The picture's room with the terminal's text at its size (see above), told to the picture,
+  // and the picture shown at its size when it is on. Returns the height it takes from the
+  // terminal's rows.
+  placePicture(beside, room) {
+    const picture = this.picture;
+    if (!picture) return 0;
+    const side = getComputedStyle(this.side);
+    const gap = px(side.rowGap);
+    const rem = px(getComputedStyle(document.documentElement).fontSize) || 16;
+    const width = Math.min(this.side.clientWidth - px(side.paddingLeft) - px(side.paddingRight),
+      LARGEST_PICTURE_WIDTH * rem);
+    let height = 0;
+    if (beside) {
+      const bottom = visibleHeight() - px(getComputedStyle(document.body).paddingBottom);
+      height = bottom - (this.side.getBoundingClientRect().bottom + window.scrollY) - gap;
+    } else if (this.rowsByText()) {
+      height = room.height - UPRIGHT_MOST_ROWS * this.cell().height - gap;
+    }
+    height = Math.min(height, width * DRAWING_RATIO);
+    const fits = height >= SMALLEST_PICTURE;
+    picture.setRoom(fits);
+    if (!picture.on()) return 0;
+    if (!fits) height = width * DRAWING_RATIO;
+    picture.figure.style.setProperty('--board-width', `${Math.floor(height / DRAWING_RATIO)}px`);
+    picture.figure.style.setProperty('--board-height', `${Math.floor(height)}px`);
+    picture.figure.hidden = false;
+    return !beside && fits ? Math.floor(height) + gap : 0;
   }
 
   setRows(rows) {
@@ -271,11 +326,13 @@ export class Layout {
   }
 
   // The row the cursor stands on, scrolled into the visible part of the window when it is
-  // outside it (not while the player reads the terminal's scrollback or has zoomed in).
+  // outside it (not while the player reads the terminal's scrollback, has zoomed in or is in
+  // the panel apart).
   keepTypedRowInView() {
     const buffer = this.term.buffer.active;
     const view = window.visualViewport;
     if (buffer.viewportY !== buffer.baseY || (view && view.scale > 1.01)) return;
+    if (this.apart && this.apart.contains(document.activeElement)) return;
     const { height, rect } = this.cell();
     const top = rect.top + buffer.cursorY * height;
     let bottom = top + height;

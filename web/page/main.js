@@ -2,8 +2,8 @@
 // The page around the program: the terminal, the line a player types and the lines typed
 // ahead of their question, the two files in the browser's storage, the download of the record
 // file, the notice at the program's end with "Play again", and the game's controls (New game,
-// Save game, Open game, Save transcript; the choice offered while another tab plays), and
-// the theme (#theme). The pieces are modules of their own; this one makes them and wires
+// Save game, Open game, Save transcript; the choice offered while another tab plays), the
+// theme (#theme) and the board as a picture (#board-picture, #live-board). The pieces are modules of their own; this one makes them and wires
 // them together.
 //
 // What scripts and the browser tests rely on:
@@ -17,7 +17,9 @@
 //   #download, #status, #again, #storage-status (what the browser did not keep), #new-game,
 //   #save-game, #open-game (a file field), #save-transcript, #save-aside; #answer and #send
 //   (the touch answer field, labelled #answer-label, and its Send), #side (the side column)
-//   and #help (the Help, a details element)
+//   and #help (the Help, a details element); #review (the Review, review.js), opened with
+//   #review-open or #review-file; #board-picture, #board-figure and #live-board (the board as
+//   a picture, live_board.js)
 
 import { createTerminal } from './terminal.js';
 import { LineEditor } from './line_editor.js';
@@ -33,6 +35,8 @@ import { keepForOffline } from './offline.js';
 import { GameControls } from './game_controls.js';
 import { ThemeChoice } from './theme_choice.js';
 import { download } from './downloads.js';
+import { Review } from './review.js';
+import { LiveBoard } from './live_board.js';
 
 const statusLine = document.getElementById('status');
 const againButton = document.getElementById('again');
@@ -67,9 +71,11 @@ function compileProgram() {
 }
 compileProgram().catch(() => {});
 
+let review = null;  // the Review, made once the runs are
 function setState(state) {
   window.zarnState = state;
   document.body.dataset.state = state;
+  if (review) review.stateChanged(state);
 }
 setState('loading');
 
@@ -124,12 +130,20 @@ const reader = new ScreenReaderMode({
   term,
   fieldLabel: document.getElementById('answer-label'),
 });
+let layout = null;  // the Layout, made once the terminal's pieces are
+const board = new LiveBoard({
+  toggle: document.getElementById('board-picture'),
+  figure: document.getElementById('board-figure'),
+  svg: document.getElementById('live-board'),
+  changed: () => layout?.schedule(),
+});
 const runs = new Runs({
   term,
   editor,
   files,
   compiled: compileProgram,
   reader,
+  board,
   events: {
     stateChanged(state) {
       setState(state);
@@ -179,14 +193,17 @@ const answerField = manageAnswerField({
     runs.typeKeys(keys);
   },
 });
-new Layout({
+layout = new Layout({
   term,
   editor,
   box: terminalBox,
   side: document.getElementById('side'),
   help: document.getElementById('help'),
   field: answerInput,
-}).start();
+  apart: document.getElementById('review'),
+  picture: board,
+});
+layout.start();
 const controls = new GameControls({
   runs,
   elements: {
@@ -207,6 +224,23 @@ const controls = new GameControls({
     answerField.clear();
   },
 });
+
+review = new Review({
+  runs,
+  elements: Object.fromEntries(Object.entries({
+    panel: 'review', open: 'review-open', file: 'review-file', board: 'review-board',
+    step: 'review-step', pips: 'review-pips', where: 'review-where', live: 'review-live',
+    first: 'review-first', back: 'review-back', forward: 'review-forward', last: 'review-last',
+    close: 'review-close', game: 'review-game', chart: 'pip-chart', stats: 'dice-stats',
+    positionId: 'review-position-id', copyId: 'review-copy-id', exportSgf: 'export-sgf',
+    exportMat: 'export-mat',
+  }).map(([name, id]) => [name, document.getElementById(id)])),
+  say(text) {
+    statusLine.textContent = text;
+  },
+  focusTerminal: () => term.focus(),
+});
+review.stateChanged(window.zarnState);
 
 // Download gives the record file, and #status says which, as Save game and Save transcript
 // say what they saved.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page as the program sees it. The program reaches the page through Module.zarnPage
 // (src/terminal/browser_terminal.cpp): its output, its questions, the first key of each
-// answer, the lines, its record file's pending block, and its end. Live, the lines are those the player finished, in order,
+// answer, the lines, its record file's pending block, its board pictures, and its end. Live, the lines are those the player finished, in order,
 // typed at their question or ahead of it (the typed-line queue, TypedLines); while a run
 // replays its journal they come from the journal (replay.js), and the output goes to the
 // replay's screen instead of the terminal. Either way the run's transcript (transcript.js)
@@ -85,14 +85,16 @@ export class TypedLines {
 
 // The program's side of the page, one Module.zarnPage for each run. term: the xterm.js
 // Terminal; editor: the LineEditor; output: the Output; reader: the ScreenReaderMode
-// (access.js), told of the output, the questions, the lines taken and the descriptions;
-// files: the Files; lines: the TypedLines; runs: what a run's life does at its turns
+// (access.js), told of the output, the questions, the lines taken, the descriptions and the
+// board pictures' part of the lines; board: the LiveBoard (live_board.js), told what each
+// board picture shows; files: the Files; lines: the TypedLines; runs: what a run's life does at its turns
 // (runs.js): replayed(run) once its replay is over, wentAstray(run) where the replay wrote
 // other than its journal says, answered() at each line taken live, programEnded(run, status)
 // at the program's end.
 export class ProgramSide {
-  constructor({ term, editor, output, reader, files, lines, runs }) {
+  constructor({ term, editor, output, reader, board, files, lines, runs }) {
     this.term = term;
+    this.board = board;
     this.editor = editor;
     this.output = output;
     this.reader = reader;
@@ -106,7 +108,7 @@ export class ProgramSide {
   // digest of what it wrote, the key checks of its question, its replay while it replays, and
   // whether it is gone (set aside: it waits for ever and nothing it does counts).
   forRun(run) {
-    const { term, editor, output, reader, files, lines, runs } = this;
+    const { term, editor, output, reader, board, files, lines, runs } = this;
     // The key checks when the first key is there already (or a resumed game's journal says),
     // else 0.
     const firstKeyNow = () => {
@@ -134,6 +136,18 @@ export class ProgramSide {
       // A spoken description of what was just shown, after the output it describes.
       describe: (text) => {
         if (!run.gone && !run.replay) reader.described(text);
+      },
+      // How many characters at the start of each line to come are a board picture's, before
+      // the picture's lines; while a run replays, its replay keeps them for the screen it ends
+      // on.
+      pictureLines: (widths) => {
+        if (run.gone) return;
+        if (run.replay) run.replay.pictureLines(widths);
+        else reader.pictureLines(widths);
+      },
+      // What a board picture drawn shows (a replayed one too: the picture stands for the last).
+      boardShown: (shown) => {
+        if (!run.gone) board?.shown(shown);
       },
       questionAsked: () => {
         if (run.gone) return;

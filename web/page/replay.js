@@ -22,6 +22,9 @@ const encoder = new TextEncoder();
 
 // A replay lets the page draw and take keys at least this often (ms).
 const REPLAY_SLICE = 50;
+// The lines at the end of a replay's screen whose board pictures' part the screen reader mode
+// is told of: more than a picture has.
+const PICTURE_LINES = 64;
 // Line ends a replay keeps beyond the terminal's rows and scrollback.
 const EXTRA_ROWS = 256;
 
@@ -35,6 +38,8 @@ class ReplayScreen {
     this.parts = [];
     this.first = 0;      // parts before it are no longer needed
     this.lineEnds = 0;   // in parts from first on
+    this.allEnds = 0;    // in every part pushed: the number of the line being written
+    this.pictures = [];  // { line, widths }: the board pictures' part of the lines from line on
   }
 
   push(bytes) {
@@ -42,12 +47,37 @@ class ReplayScreen {
     for (let i = bytes.indexOf(10); i !== -1; i = bytes.indexOf(10, i + 1)) ++ends;
     this.parts.push({ bytes, ends });
     this.lineEnds += ends;
+    this.allEnds += ends;
     while (this.first < this.parts.length - 1 &&
            this.lineEnds - this.parts[this.first].ends >= this.keep) {
       this.lineEnds -= this.parts[this.first].ends;
       this.parts[this.first] = null;
       ++this.first;
     }
+  }
+
+  // The program's count of a board picture's part of the lines from the one being written on.
+  pictureLines(widths) {
+    this.pictures.push({ line: this.allEnds, widths });
+    const kept = this.allEnds - PICTURE_LINES;
+    while (this.pictures.length > 1 && this.pictures[0].line + this.pictures[0].widths.length <= kept) {
+      this.pictures.shift();
+    }
+  }
+
+  // The pictures' part of the screen's last lines, the last for the line being written (the
+  // later count of a line standing).
+  pictureWidths() {
+    const count = PICTURE_LINES;
+    const widths = new Array(count).fill(0);
+    const firstLine = this.allEnds - count + 1;
+    for (const { line, widths: w } of this.pictures) {
+      for (let i = 0; i < w.length; ++i) {
+        const at = line + i - firstLine;
+        if (at >= 0 && at < count) widths[at] = w[i];
+      }
+    }
+    return widths;
   }
 
   bytes() {
@@ -168,8 +198,11 @@ export function replayCheck(journal, instantiate) {
         const [, bytes, drawn] = entries[at++];
         return { bytes, typedAhead: drawn === null };
       },
-      // (a program that keeps no files: its record's pending block goes nowhere)
+      // (a program that keeps no files: its record's pending block goes nowhere, and shows
+      // nothing: nor do its board pictures)
       recordPending: () => {},
+      pictureLines: () => {},
+      boardShown: () => {},
       programEnded: () => {
         if (!over) done(at + 1);
       },
@@ -247,6 +280,11 @@ export class Replay {
     this.screen.push(bytes);
   }
 
+  // How much of the lines to come is a board picture's, as the program counts it.
+  pictureLines(widths) {
+    this.screen.pictureLines(widths);
+  }
+
   // At a question, given the digest of all the program wrote up to it: 'astray' when that
   // is not what the journal says, else 'end' at the question the journal ends at (the run
   // goes on live from it) and 'on' before it.
@@ -269,7 +307,7 @@ export class Replay {
     const replayed = performance.now() - this.began;
     const screen = this.screen.bytes();
     output.write(screen);
-    reader.resumed(screen);
+    reader.resumed(screen, this.screen.pictureWidths());
     files.live({ opened: this.opened });
     term.write('', () => {
       const lines = this.entries.length;

@@ -78,17 +78,19 @@ export class Runs {
   // { stateChanged(state), ended(status), failed(what), told(message), untold(message) (the
   // word on a resumed game is said no more: the game has gone on), otherTab() (a Promise of
   // 'take' or 'here'), movedAway() (this tab's game went on in another), setAside() (a
-  // journal was set aside: asideGame() gives it) }; reader: the ScreenReaderMode (access.js).
-  constructor({ term, editor, files, compiled, events, reader }) {
+  // journal was set aside: asideGame() gives it) }; reader: the ScreenReaderMode (access.js);
+  // board: the LiveBoard (live_board.js).
+  constructor({ term, editor, files, compiled, events, reader, board }) {
     this.term = term;
     this.files = files;
     this.compiled = compiled;  // () => Promise of the compiled WebAssembly.Module
     this.events = events;
     this.reader = reader;
+    this.board = board;
     this.output = new Output(term);
     this.lines = new TypedLines(editor);
     this.side = new ProgramSide({
-      term, editor, output: this.output, reader, files, lines: this.lines, runs: this,
+      term, editor, output: this.output, reader, board, files, lines: this.lines, runs: this,
     });
     this.run = null;          // the current Run
     this.ended = false;
@@ -154,6 +156,21 @@ export class Runs {
     if (digest === null) return null;
     const journal = { build: buildName(), files, screen, entries: entries.slice(), digest };
     return this.codec().then((program) => writeGameFile(program, journal));
+  }
+
+  // The document of the current run as it stands, for the review: the game so far during a
+  // game (its journal up to the question it waits at, and the digest there), the whole run
+  // once it has ended (every line it took, and the digest of all it wrote); null before the
+  // first run, and while a run replays its journal (its digest is not yet the journal's).
+  async reviewGame() {
+    const run = this.run;
+    if (!run || !run.journal || run.gone || run.replay) return null;
+    const { files, screen, entries } = run.journal;
+    const digest = run.journal.digest ?? (this.ended ? run.digest : null);
+    if (digest === null) return null;
+    const journal = { build: buildName(), files, screen, entries: entries.slice(), digest };
+    const { text } = writeGameFile(await this.codec(), journal);
+    return text;
   }
 
   // The saved game of the journal set aside last ({ text, refused }), or null.
@@ -224,6 +241,7 @@ export class Runs {
   startAfresh(resume) {
     this.lines.clear();
     this.reader.runStarting();
+    this.board?.runStarting();
     this.tell('');
     this.setState('loading');
     this.term.write('', () => {
@@ -431,6 +449,7 @@ export class Runs {
   again() {
     this.lines.clear();
     this.reader.runStarting();
+    this.board?.runStarting();
     this.tell('');
     if (this.term.buffer.active.cursorX !== 0) this.term.write('\r\n');
     this.start();
