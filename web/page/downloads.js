@@ -1,6 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Files the page gives the player: a download of bytes or text under a name, and the names
-// of the files it saves, stamped with the local time they were saved at.
+// of the files it saves, stamped with the local time they were saved at; and the name of a
+// file the player gives it, as the page's messages say it.
+
+const NAME_SHOWN = 60;
+
+// The file's name, cut at 60 characters.
+export function shownName(file) {
+  const name = String(file.name || 'the file');
+  return name.length > NAME_SHOWN ? `${name.slice(0, NAME_SHOWN)}\u2026` : name;
+}
 
 // zarn-KIND-YYYY-MM-DD-HHMMSS.EXTENSION, in local time.
 export function stampedName(kind, extension, when = new Date()) {

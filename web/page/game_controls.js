@@ -17,7 +17,7 @@
 //   controls.otherTab()            shows the two choices: a Promise of 'take' or 'here'
 //   controls.setAside()            a game was set aside: Save old game is offered
 
-import { download, stampedName } from './downloads.js';
+import { download, shownName, stampedName } from './downloads.js';
 
 const ASK_NEW = 'Start a new game? The game in progress ends, and a reload will not bring it back.';
 const ASK_OPEN = 'Open the saved game? The game in progress ends, and a reload will not bring it back.';
@@ -30,12 +30,6 @@ const USABLE = {
   ended: ['newGame', 'openGame', 'saveTranscript'],
   gone: ['saveTranscript'],
 };
-const NAME_SHOWN = 60;
-
-function shownName(file) {
-  const name = String(file.name || 'the file');
-  return name.length > NAME_SHOWN ? `${name.slice(0, NAME_SHOWN)}\u2026` : name;
-}
 
 export class GameControls {
   constructor({ runs, elements, say, starting }) {

@@ -27,17 +27,11 @@ import { exportOf, reviewOf } from './review_program.js';
 import { drawBoard } from './board_drawing.js';
 import { drawPipChart } from './pip_chart.js';
 import { showDiceStats } from './dice_stats.js';
-import { download, stampedName } from './downloads.js';
+import { download, shownName, stampedName } from './downloads.js';
 
 const encoder = new TextEncoder();
-const NAME_SHOWN = 60;
 const REVIEWABLE = new Set(['running', 'ended']);
 const EXPORT_TYPES = { sgf: 'application/x-go-sgf', mat: 'text/plain' };
-
-function shownName(file) {
-  const name = String(file.name || 'the file');
-  return name.length > NAME_SHOWN ? `${name.slice(0, NAME_SHOWN)}\u2026` : name;
-}
 
 export class Review {
   constructor({ runs, elements, say, focusTerminal }) {
